@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// Byte order of a value on the wire.
+enum class ByteOrder : std::uint8_t { BigEndian, LittleEndian };
+
+enum class FrameStatus : std::uint8_t { FrameIncomplete, FrameValid, FrameBadChecksum };
+
+// The serial protocol layer: builds request frames with their additive
+// checksum and hands them to the port; collects received bytes, finds the
+// start of a reply, tells complete frames from partial and corrupted ones and
+// decodes the value a reply carries. Both buffers are fixed arrays; only
+// LastSentText builds a text.
+class SerialFramer {
+public:
+    // The one operation the framer needs of the serial port.
+    using SendFunction = std::function<void(const std::uint8_t* Buff, int N)>;
+
+    static constexpr int BufferSize = 256;
+
+    explicit SerialFramer(SendFunction send = {});
+
+    void SendReadRequest(std::uint8_t reg);
+    void SendWriteValue(std::uint8_t reg, std::uint32_t value, int size, ByteOrder order);
+    void SendWriteBytes(std::uint8_t reg, const std::uint8_t* bytes, int count);
+    void SendWriteFloat(std::uint8_t reg, float value);
+
+    void AcceptByte(std::uint8_t b);
+    void AcceptBytes(const std::uint8_t* bytes, std::uint32_t count);
+    FrameStatus CheckFrame() const;
+    bool PollFrame();
+
+    // (header << 8) | length byte of the frame at the head of the buffer.
+    std::uint16_t FrameKey() const;
+    std::uint32_t ReadUnsigned(int size, ByteOrder order) const;
+    float ReadFloat() const;
+    std::string LastSentText() const;
+
+    static std::uint8_t FrameChecksum(const std::uint8_t* bytes, int count);
+
+    int ReceiveCount() const { return rxCount_; }
+    const std::uint8_t* ReceiveBuffer() const { return rx_; }
+    std::uint8_t LastSentHeader() const { return lastSentHeader_; }
+
+private:
+    void SendFrame();
+
+    SendFunction send_;
+    std::uint8_t tx_[BufferSize] = {};
+    std::uint8_t rx_[BufferSize] = {};
+    int rxCount_ = 0;
+    std::uint8_t lastSentHeader_ = 0;
+};

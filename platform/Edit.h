@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QLineEdit>
+
+#include <functional>
+
+// An edit box with the window library's focus-left event: OnExit is raised when
+// the focus moves to another control of the window, whether or not the text
+// changed, and before the click of the button that took the focus. Focus lost
+// to window deactivation or to a popup (a message box) raises nothing.
+class TEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TEdit(QWidget* parent = nullptr);
+
+    std::function<void(QObject* Sender)> OnExit;
+    std::function<void(QObject* Sender)> OnChange;
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QGroupBox>
+#include <QList>
+
+#include <functional>
+
+class QRadioButton;
+
+// A captioned group of one-column radio items. OnClick is raised by an
+// operator's click and also when code changes the index (never when the index
+// is set to the one it already has). An index of 2 or more is taken as the last
+// item, one below -1 as -1 (no selection).
+class TRadioGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit TRadioGroup(QWidget* parent = nullptr);
+
+    // Adopts the QRadioButton children created from the window's description,
+    // in creation order; the checked one becomes the item index.
+    void CollectItems();
+    int ItemCount() const;
+    QRadioButton* Item(int index) const;
+
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+
+    std::function<void(QObject* Sender)> OnClick;
+
+private:
+    QList<QRadioButton*> items_;
+    int itemIndex_ = -1;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+// A periodic timer with the window library's semantics: writing the interval it
+// already has, or enabling it while enabled, leaves the running countdown alone;
+// a different interval, or enabling a disabled timer, restarts the countdown.
+// Ticks arrive on the thread that owns the timer (the window's thread).
+class TTimer : public QObject {
+    Q_OBJECT
+public:
+    explicit TTimer(QObject* owner = nullptr);
+
+    int Interval() const;
+    void SetInterval(int ms);
+    bool Enabled() const;
+    void SetEnabled(bool enabled);
+
+    std::function<void(QObject* Sender)> OnTimer;
+
+private:
+    QTimer timer_;
+    int interval_ = 1000;
+    bool enabled_ = true;
+};

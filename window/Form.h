@@ -1,0 +1,183 @@
+#pragma once
+
+#include "Utility/QL_Serial.h"
+#include "session/DeviceReadings.h"
+#include "session/SessionState.h"
+#include "window/ThresholdField.h"
+#include "window/Trace.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+class TEdit;
+class TRadioGroup;
+class TTimer;
+class TnrComm;
+
+namespace Ui {
+class ProgrammerForm;
+}
+
+// The one window of the program. It owns the controls, the session timer, the
+// serial port, the threshold fields, the readings, the frame codec and the
+// trace writer; the session's state actions and handlers are its operations.
+class TProgrammerForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TProgrammerForm(QWidget* owner = nullptr);
+    ~TProgrammerForm() override;
+
+    // Components of the window (owned by it; created from its description).
+    TTimer* TimerTick = nullptr;
+    TRadioGroup* RadioGroupTempUnits = nullptr;
+    QPushButton* ButtonUpdateDevice = nullptr;
+    QPushButton* ButtonReadDevice = nullptr;
+    TRadioGroup* RadioGroupTempSensor = nullptr;
+    QGroupBox* GroupBoxIntervals = nullptr;
+    QLabel* LabelSupervision = nullptr;
+    QLabel* LabelMeasurement = nullptr;
+    QComboBox* ComboBoxSupervision = nullptr;
+    QComboBox* ComboBoxMeasurement = nullptr;
+    QWidget* StatusBar = nullptr;
+    QGroupBox* GroupBoxDevice = nullptr;
+    QLabel* LabelModel = nullptr;
+    QLineEdit* EditModel = nullptr;
+    QLabel* LabelTXID = nullptr;
+    QLineEdit* EditTXID = nullptr;
+    QLabel* LabelCurrentTemp = nullptr;
+    QLineEdit* EditCurrentTemp = nullptr;
+    QGroupBox* GroupBoxTemperatureThresholds = nullptr;
+    QLabel* LabelHigh = nullptr;
+    QLabel* LabelLow = nullptr;
+    QLabel* LabelSupervisionUnits = nullptr;
+    QLabel* LabelMeasurementUnits = nullptr;
+    QLabel* LabelHighUnits = nullptr;
+    QLabel* LabelLowUnits = nullptr;
+    QLabel* LabelCurrentTempUnits = nullptr;
+    TEdit* EditHigh = nullptr;
+    TEdit* EditLow = nullptr;
+    TnrComm* Port = nullptr;
+    // The two panels of StatusBar: the connection state and the status line.
+    QLabel* StatusPanel0 = nullptr;
+    QLabel* StatusPanel1 = nullptr;
+
+    ThresholdField HighThreshold;
+    ThresholdField LowThreshold;
+    DeviceReadings Readings;
+    SerialFramer Framer;
+    TTraceWriter TraceWriter;
+
+    SessionState State() const { return static_cast<SessionState>(CurrentState); }
+
+    // Session engine and port discovery.
+    void SetState(SessionState state, int intervalMs);
+    void TimerTickTimer(QObject* Sender);
+    void ButtonReadDeviceClick(QObject* Sender);
+    void ShowConnection(bool connected);
+    void ScanBegin();
+    void Scanning();
+    void ScanNext();
+    void ReadingPti();
+
+    // Response handling.
+    void PortAfterReceive(QObject* Com, const std::uint8_t* Buffer, std::uint32_t Received);
+
+    // Requests of the transmitter's registers: one frame each, traced, never waiting.
+    void RequestPti();
+    void RequestTxid();
+    void RequestTempSource();
+    void RequestExternEnable();
+    void RequestThreshHigh();
+    void RequestThreshLow();
+    void RequestSupInterval();
+    void RequestMeasInterval();
+    void RequestTemperature();
+    void WriteTempSource();
+    void WriteExternEnable();
+    void WriteThreshHigh();
+    void WriteThreshLow();
+    void WriteSupInterval();
+    void WriteMeasInterval();
+
+    // Reading and monitoring.
+    void ReadingTxid();
+    void ReadingTempSource();
+    void ReadingTempThreshHigh();
+    void ReadingTempThreshLow();
+    void ReadingSupInterval();
+    void ReadingMeasInterval();
+    void MonitoringBegin();
+    void MonitoringTxid();
+    void MonitoringTemp();
+    void ShowTxid();
+    void ShowTempSource();
+    static void SelectComboValue(QComboBox* list, int value, int defaultIndex);
+    std::string WindowTxid() const;
+
+    // Programming and verification.
+    void ButtonUpdateDeviceClick(QObject* Sender);
+    void Checking();
+    void PrepareTempSource();
+    void WritingTempSource();
+    void VerifyingTempSource();
+    void PrepareTempExternEnable();
+    void WritingTempExternEnable();
+    void VerifyingTempExternEnable();
+    void PrepareTempThreshHigh();
+    void WritingTempThreshHigh();
+    void VerifyingTempThreshHigh();
+    void PrepareTempThreshLow();
+    void WritingTempThreshLow();
+    void VerifyingTempThreshLow();
+    void PrepareSupInterval();
+    void WritingSupInterval();
+    void VerifyingSupInterval();
+    void PrepareMeasInterval();
+    void WritingMeasInterval();
+    void VerifyingMeasInterval();
+    void Success();
+    void Failed();
+    // True while a KW3608 recognised on the port that is open now.
+    bool TransmitterConnected() const;
+
+    // Threshold fields and the live temperature.
+    void ShowCurrentTemp();
+    void RadioGroupTempUnitsClick(QObject* Sender);
+    void RadioGroupTempSensorClick(QObject* Sender);
+    void EditHighExit(QObject* Sender);
+    void EditLowExit(QObject* Sender);
+    void EditHighChange(QObject* Sender);
+    void EditLowChange(QObject* Sender);
+
+    // Status line and trace.
+    void Report(const std::string& message, bool toStatusPanel);
+    void TraceSent();
+    void TraceReceived(const std::uint8_t* Buffer, std::uint32_t Received);
+
+private:
+    void RunStateAction();
+    void BindEvents();
+    void ScaleToScreen();
+
+    std::unique_ptr<Ui::ProgrammerForm> ui_;
+    std::int8_t CurrentState = SCAN_BEGIN;
+    // Set when READING_PTI recognises a KW3608; cleared whenever the port is
+    // closed or another scan begins.
+    bool transmitterRecognised_ = false;
+};
+
+// The one main window.
+extern TProgrammerForm* ProgrammerForm;
+
+// The window's unit texts.
+extern const std::string FahrenheitUnitText;  // "°F"
+extern const std::string CelsiusUnitText;     // "°C"

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Utility/HexText.h"
+
+#include <boost/date_time/posix_time/ptime.hpp>
+
+#include <functional>
+#include <string>
+
+// The time text of a trace line: UTC in ISO extended form, with ".ffffff"
+// only when the microsecond part is not zero: 2015-07-14T09:26:53.046875.
+std::string TraceTimeText(const boost::posix_time::ptime& utc);
+
+// The whole trace line for a message at the given instant: time text, ": ",
+// message.
+std::string TraceLine(const boost::posix_time::ptime& utc, const std::string& message);
+
+// Replaces where trace lines go (standard error, or the debug output on
+// Windows). The sink receives each line without a line end. An empty function
+// restores the default.
+void SetTraceSink(std::function<void(const std::string& line)> sink);
+
+// The trace writer: holds no state; every line is built from scratch.
+class TTraceWriter {
+public:
+    void DebugTrace(const std::string& message) const;
+};
