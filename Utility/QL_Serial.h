@@ -7,7 +7,7 @@
 // Byte order of a value on the wire.
 enum class ByteOrder : std::uint8_t { BigEndian, LittleEndian };
 
-enum class FrameStatus : std::uint8_t { FrameIncomplete, FrameValid, FrameBadChecksum };
+enum class FrameStatus : std::uint8_t { FrameValid = 1, FrameBadChecksum = 2, FrameIncomplete = 3 };
 
 // The serial protocol layer: builds request frames with their additive
 // checksum and hands them to the port; collects received bytes, finds the
@@ -23,6 +23,9 @@ public:
 
     explicit SerialFramer(SendFunction send = {});
 
+    // A value size other than 1 to 4, or a byte count other than 0 to 252
+    // (the most a 256-byte frame can carry), throws std::out_of_range and
+    // sends nothing; ReadUnsigned checks its size the same way.
     void SendReadRequest(std::uint8_t reg);
     void SendWriteValue(std::uint8_t reg, std::uint32_t value, int size, ByteOrder order);
     void SendWriteBytes(std::uint8_t reg, const std::uint8_t* bytes, int count);
@@ -32,6 +35,7 @@ public:
     void AcceptBytes(const std::uint8_t* bytes, std::uint32_t count);
     FrameStatus CheckFrame() const;
     bool PollFrame();
+    void ClearReceive() { rxCount_ = 0; }
 
     // (header << 8) | length byte of the frame at the head of the buffer.
     std::uint16_t FrameKey() const;

@@ -13,6 +13,7 @@ class TApplication : public QApplication {
     Q_OBJECT
 public:
     TApplication(int& argc, char** argv);
+    ~TApplication() override;
 
     std::string Title() const;
     void SetTitle(const std::string& title);
@@ -21,7 +22,8 @@ public:
     void SetMainForm(QWidget* form);
     QWidget* MainForm() const;
 
-    // Runs the message loop until the main form closes.
+    // Runs the message loop until the main form closes; returns at once when
+    // there is no main form.
     void Run();
 
     // Last line of defence: an exception escaping a Qt event handler goes to

@@ -7,7 +7,9 @@
 // An edit box with the window library's focus-left event: OnExit is raised when
 // the focus moves to another control of the window, whether or not the text
 // changed, and before the click of the button that took the focus. Focus lost
-// to window deactivation or to a popup (a message box) raises nothing.
+// to window deactivation or to a popup (a message box) raises nothing. Both
+// events run their handlers through CallHandler: an exception goes to the
+// application's exception display.
 class TEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -18,4 +20,8 @@ public:
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    bool FocusMovedWithinWindow(Qt::FocusReason reason) const;
+    void Raise(const std::function<void(QObject*)>& event);
 };

@@ -10,7 +10,9 @@ class QRadioButton;
 // A captioned group of one-column radio items. OnClick is raised by an
 // operator's click and also when code changes the index (never when the index
 // is set to the one it already has). An index of 2 or more is taken as the last
-// item, one below -1 as -1 (no selection).
+// item, one below -1 as -1 (no selection). An exception from OnClick raised by
+// code goes back to that code; one raised by the operator's click goes to the
+// application's exception display.
 class TRadioGroup : public QGroupBox {
     Q_OBJECT
 public:
@@ -28,6 +30,10 @@ public:
     std::function<void(QObject* Sender)> OnClick;
 
 private:
+    int ClampIndex(int index) const;
+    void ShowIndex();
+    void ItemClicked(int index);
+
     QList<QRadioButton*> items_;
     int itemIndex_ = -1;
 };

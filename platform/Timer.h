@@ -8,7 +8,9 @@
 // A periodic timer with the window library's semantics: writing the interval it
 // already has, or enabling it while enabled, leaves the running countdown alone;
 // a different interval, or enabling a disabled timer, restarts the countdown.
-// Ticks arrive on the thread that owns the timer (the window's thread).
+// Ticks arrive on the thread that owns the timer (the window's thread). Like the
+// window library's timer it starts with interval 1000 and enabled, so it counts
+// from construction; an interval of 0 or less never fires.
 class TTimer : public QObject {
     Q_OBJECT
 public:
@@ -22,6 +24,9 @@ public:
     std::function<void(QObject* Sender)> OnTimer;
 
 private:
+    void Restart();
+    void Tick();
+
     QTimer timer_;
     int interval_ = 1000;
     bool enabled_ = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSerialPort>
 
 #include <cstdint>
 #include <functional>
@@ -8,11 +9,10 @@
 #include <string>
 #include <vector>
 
-class QSerialPort;
-
 // The serial component: the list of ports present, opening and closing the
 // selected one at 9600 baud 8N1 without flow control, sending, and a receive
-// event delivered on the window's thread once per chunk read.
+// event delivered on the window's thread once per chunk read. A line that
+// goes away while open (cable unplugged) closes the port; it is not reopened.
 class TnrComm : public QObject {
     Q_OBJECT
 public:
@@ -31,7 +31,8 @@ public:
     void DeviceListLoad();
     int DeviceCount() const;
     // -1 when the selected port is not in the list; writes outside
-    // 0..DeviceCount()-1 are ignored.
+    // 0..DeviceCount()-1 are ignored. Selecting another port while one is
+    // open closes the open one.
     int DeviceIndex() const;
     void SetDeviceIndex(int index);
     std::string ComName() const;
@@ -47,8 +48,10 @@ public:
     static void SetDeviceLister(DeviceLister lister);
 
 private:
+    void Open();
+    void Close();
     void ReadAvailable();
-    void HandleError();
+    void HandleError(QSerialPort::SerialPortError error);
 
     std::unique_ptr<QSerialPort> port_;
     std::vector<std::string> devices_;

@@ -17,6 +17,11 @@ struct SensorLimits {
 // The low threshold's maximum lies this far below the high threshold.
 constexpr float LowThresholdGap = 4.0f;
 
+// The unit texts beside the temperatures (UTF-8), start-up values of the window.
+extern const std::string FahrenheitUnitText;  // "°F"
+extern const std::string CelsiusUnitText;     // "°C"
+
+// Each step is rounded to a float: t := f - 32, t / 1.8; and t := c * 1.8, t + 32.
 float FahrenheitToCelsius(float f);
 float CelsiusToFahrenheit(float c);
 

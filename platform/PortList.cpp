@@ -1,0 +1,80 @@
+#include "platform/PortList.h"
+
+#include <QSerialPortInfo>
+
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <set>
+
+namespace {
+
+bool IsDigit(char c)
+{
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// The digit run starting at pos, without its leading zeros; pos moves past it.
+std::string DigitRun(const std::string& text, std::size_t& pos)
+{
+    while (pos < text.size() && text[pos] == '0' && pos + 1 < text.size() && IsDigit(text[pos + 1]))
+        ++pos;
+    const std::size_t start = pos;
+    while (pos < text.size() && IsDigit(text[pos]))
+        ++pos;
+    return text.substr(start, pos - start);
+}
+
+// -1, 0 or 1 as the number in a is smaller, equal or larger.
+int CompareNumbers(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    const int order = a.compare(b);
+    return (order > 0) - (order < 0);
+}
+
+}  // namespace
+
+bool PortNumberLess(const std::string& a, const std::string& b)
+{
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (IsDigit(a[i]) && IsDigit(b[j])) {
+            const int order = CompareNumbers(DigitRun(a, i), DigitRun(b, j));
+            if (order != 0)
+                return order < 0;
+            continue;
+        }
+        if (a[i] != b[j])
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+        ++i;
+        ++j;
+    }
+    if (i < a.size() || j < b.size())
+        return j < b.size();
+    // Equal by number ("ttyS01", "ttyS1"): the plain text decides, so that
+    // the order stays strict.
+    return a < b;
+}
+
+std::vector<std::string> WithoutRepeats(const std::vector<std::string>& paths)
+{
+    std::vector<std::string> unique;
+    std::set<std::string> seen;
+    for (const std::string& path : paths) {
+        if (seen.insert(path).second)
+            unique.push_back(path);
+    }
+    return unique;
+}
+
+std::vector<std::string> SystemSerialPorts()
+{
+    std::vector<std::string> paths;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        paths.push_back(info.systemLocation().toStdString());
+    std::sort(paths.begin(), paths.end(), PortNumberLess);
+    return WithoutRepeats(paths);
+}

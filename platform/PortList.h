@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// True when device path a comes before b in ascending order of port number:
+// runs of digits compare by value, so /dev/ttyS2 comes before /dev/ttyS10.
+bool PortNumberLess(const std::string& a, const std::string& b);
+
+// The paths in their order, each kept at its first place only.
+std::vector<std::string> WithoutRepeats(const std::vector<std::string>& paths);
+
+// The serial ports present on the system, as device paths in ascending order
+// of port number, each once.
+std::vector<std::string> SystemSerialPorts();

@@ -1,0 +1,170 @@
+#include "platform/TnrComm.h"
+
+#include "platform/Application.h"
+#include "platform/Exception.h"
+#include "platform/PortList.h"
+
+#include <QByteArray>
+#include <QFileInfo>
+#include <QSerialPort>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+TnrComm::DeviceLister& Lister()
+{
+    static TnrComm::DeviceLister lister;
+    return lister;
+}
+
+// How long closing waits for bytes still queued, as the line's write timeout.
+constexpr int WriteTimeoutMs = 100;
+
+std::string FailureCause(const QSerialPort& port, const std::string& path)
+{
+    const std::string reason = port.errorString().toStdString();
+    switch (port.error()) {
+    case QSerialPort::DeviceNotFoundError:
+        return "the device does not exist (" + reason + ")";
+    case QSerialPort::PermissionError: {
+        // Qt reports a missing right and a port in use alike; the file's
+        // rights tell them apart.
+        const QFileInfo file(QString::fromStdString(path));
+        if (file.isReadable() && file.isWritable())
+            return "the port is in use (" + reason +
+                   "); close the other program that holds it, such as a modem manager";
+        return "access denied (" + reason +
+               "); on Linux, add the user to the dialout group and log in again";
+    }
+    default:
+        return reason;
+    }
+}
+
+}  // namespace
+
+// The port is also a child, so it follows this object in the object tree;
+// port_ deletes it first, which takes it off the children.
+TnrComm::TnrComm(QObject* owner) : QObject(owner), port_(std::make_unique<QSerialPort>(this))
+{
+    connect(port_.get(), &QSerialPort::readyRead, this, &TnrComm::ReadAvailable);
+    connect(port_.get(), &QSerialPort::errorOccurred, this, &TnrComm::HandleError);
+}
+
+// Deleting the port closes it.
+TnrComm::~TnrComm() = default;
+
+bool TnrComm::Active() const
+{
+    return port_->isOpen();
+}
+
+void TnrComm::SetActive(bool active)
+{
+    if (active == Active())
+        return;
+    if (active)
+        Open();
+    else
+        Close();
+}
+
+void TnrComm::Open()
+{
+    if (selected_.empty())
+        throw Exception("Cannot open the serial port: no port is selected.");
+    port_->setPortName(QString::fromStdString(selected_));
+    port_->setBaudRate(QSerialPort::Baud9600);
+    port_->setDataBits(QSerialPort::Data8);
+    port_->setParity(QSerialPort::NoParity);
+    port_->setStopBits(QSerialPort::OneStop);
+    port_->setFlowControl(QSerialPort::NoFlowControl);
+    if (!port_->open(QIODevice::ReadWrite))
+        throw Exception("Cannot open serial port " + selected_ + ": " +
+                        FailureCause(*port_, selected_) + ".");
+}
+
+void TnrComm::Close()
+{
+    if (port_->bytesToWrite() > 0)
+        port_->waitForBytesWritten(WriteTimeoutMs);
+    port_->close();
+}
+
+void TnrComm::DeviceListLoad()
+{
+    devices_ = Lister() ? WithoutRepeats(Lister()()) : SystemSerialPorts();
+}
+
+int TnrComm::DeviceCount() const
+{
+    return static_cast<int>(devices_.size());
+}
+
+int TnrComm::DeviceIndex() const
+{
+    const auto found = std::find(devices_.begin(), devices_.end(), selected_);
+    return found == devices_.end() ? -1 : static_cast<int>(found - devices_.begin());
+}
+
+// Choosing another port while one is open closes the open one, so that
+// ComName always names the port that Active refers to.
+void TnrComm::SetDeviceIndex(int index)
+{
+    if (index < 0 || index >= DeviceCount())
+        return;
+    const std::string& chosen = devices_[static_cast<std::size_t>(index)];
+    if (chosen != selected_ && Active())
+        Close();
+    selected_ = chosen;
+}
+
+std::string TnrComm::ComName() const
+{
+    return selected_;
+}
+
+// Written at once rather than on the next turn of the event loop; what the
+// line cannot take now follows from the event loop.
+void TnrComm::SendData(const void* buffer, int n)
+{
+    if (!Active() || buffer == nullptr || n <= 0)
+        return;
+    port_->write(static_cast<const char*>(buffer), n);
+    port_->flush();
+}
+
+void TnrComm::SetDeviceLister(DeviceLister lister)
+{
+    Lister() = std::move(lister);
+}
+
+// A handler that runs a nested event loop (a message box) holds back Qt's next
+// readyRead, so whatever arrived meanwhile is delivered here afterwards.
+void TnrComm::ReadAvailable()
+{
+    while (Active() && port_->bytesAvailable() > 0) {
+        const QByteArray chunk = port_->readAll();
+        if (!OnAfterReceive)
+            continue;
+        const auto handler = OnAfterReceive;
+        CallHandler([&] {
+            handler(this, reinterpret_cast<const std::uint8_t*>(chunk.constData()),
+                    static_cast<std::uint32_t>(chunk.size()));
+        });
+    }
+}
+
+// A line that went away (cable unplugged, far end closed) leaves Qt reporting
+// errors in a tight loop for as long as the port stays open, so the port is
+// closed here and not reopened.
+void TnrComm::HandleError(QSerialPort::SerialPortError error)
+{
+    if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError ||
+        error == QSerialPort::NotOpenError)
+        return;
+    if (Active())
+        port_->close();
+}

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the program (installing what is missing) and starts it.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${BUILD_DIR:-$root/build}"
+bash "$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKW3608_BUILD_TESTS=OFF
+cmake --build "$build" --target kw3608-programmer -j"$(nproc)"
+exec "$build/kw3608-programmer"

@@ -1,0 +1,153 @@
+#include "platform/Exception.h"
+#include "platform/RadioGroup.h"
+#include "platform/Timer.h"
+#include "platform/TnrComm.h"
+#include "window/Form.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+void TProgrammerForm::SetState(SessionState state, int intervalMs)
+{
+    CurrentState = state;
+    TimerTick->SetInterval(intervalMs);
+}
+
+// One tick: trace the state, run its action. Any failure is traced and the
+// session starts over with port discovery three seconds later; no dialog.
+void TProgrammerForm::TimerTickTimer(QObject* /*Sender*/)
+{
+    try {
+        const bool known = CurrentState >= 0 && CurrentState < SessionStateCount;
+        Report("timer triggered for state " + (known ? StateNames[CurrentState] : std::string()), false);
+        RunStateAction();
+    } catch (const Exception& error) {
+        Report("Exception: " + error.Message(), false);
+        SetState(SCAN_BEGIN, 3000);
+    } catch (...) {
+        Report("uncaught exception", false);
+        SetState(SCAN_BEGIN, 3000);
+    }
+}
+
+void TProgrammerForm::RunStateAction()
+{
+    switch (CurrentState) {
+    case SCAN_BEGIN: ScanBegin(); break;
+    case SCANNING: Scanning(); break;
+    case SCAN_NEXT: ScanNext(); break;
+    case READING_PTI: ReadingPti(); break;
+    case READING_TXID: ReadingTxid(); break;
+    case READING_TEMP_SOURCE: ReadingTempSource(); break;
+    case READING_TEMP_THRESH_HIGH: ReadingTempThreshHigh(); break;
+    case READING_TEMP_THRESH_LOW: ReadingTempThreshLow(); break;
+    case READING_SUP_INTERVAL: ReadingSupInterval(); break;
+    case READING_MEAS_INTERVAL: ReadingMeasInterval(); break;
+    case MONITORING_BEGIN: MonitoringBegin(); break;
+    case MONITORING_TXID: MonitoringTxid(); break;
+    case MONITORING_TEMP: MonitoringTemp(); break;
+    case CHECKING: Checking(); break;
+    case PREPARE_TEMP_SOURCE: PrepareTempSource(); break;
+    case WRITING_TEMP_SOURCE: WritingTempSource(); break;
+    case VERIFYING_TEMP_SOURCE: VerifyingTempSource(); break;
+    case PREPARE_TEMP_EXTERN_ENABLE: PrepareTempExternEnable(); break;
+    case WRITING_TEMP_EXTERN_ENABLE: WritingTempExternEnable(); break;
+    case VERIFYING_TEMP_EXTERN_ENABLE: VerifyingTempExternEnable(); break;
+    case PREPARE_TEMP_THRESH_HIGH: PrepareTempThreshHigh(); break;
+    case WRITING_TEMP_THRESH_HIGH: WritingTempThreshHigh(); break;
+    case VERIFYING_TEMP_THRESH_HIGH: VerifyingTempThreshHigh(); break;
+    case PREPARE_TEMP_THRESH_LOW: PrepareTempThreshLow(); break;
+    case WRITING_TEMP_THRESH_LOW: WritingTempThreshLow(); break;
+    case VERIFYING_TEMP_THRESH_LOW: VerifyingTempThreshLow(); break;
+    case PREPARE_SUP_INTERVAL: PrepareSupInterval(); break;
+    case WRITING_SUP_INTERVAL: WritingSupInterval(); break;
+    case VERIFYING_SUP_INTERVAL: VerifyingSupInterval(); break;
+    case PREPARE_MEAS_INTERVAL: PrepareMeasInterval(); break;
+    case WRITING_MEAS_INTERVAL: WritingMeasInterval(); break;
+    case VERIFYING_MEAS_INTERVAL: VerifyingMeasInterval(); break;
+    case SUCCESS: Success(); break;
+    case FAILED: Failed(); break;
+    default: break;
+    }
+}
+
+void TProgrammerForm::ButtonReadDeviceClick(QObject* /*Sender*/)
+{
+    SetState(SCAN_BEGIN, 1);
+    TimerTick->SetEnabled(true);
+}
+
+void TProgrammerForm::ShowConnection(bool connected)
+{
+    EditModel->setText(connected ? "KW3608" : "");
+    StatusPanel0->setText(connected ? "Transmitter connected" : "disconnected");
+    EditTXID->clear();
+    EditCurrentTemp->clear();
+    RadioGroupTempSensor->SetItemIndex(Ambient);
+    HighThreshold.SetValue(80, true);
+    LowThreshold.SetValue(40, true);
+    ComboBoxSupervision->setCurrentIndex(ComboBoxSupervision->findText("03"));
+    ComboBoxMeasurement->setCurrentIndex(ComboBoxMeasurement->findText("01"));
+}
+
+void TProgrammerForm::ScanBegin()
+{
+    Readings.CurrentTemp = NoTemperature;
+    ShowConnection(false);
+    Report("collecting system serial port information", false);
+    Port->SetActive(false);
+    transmitterRecognised_ = false;
+    Port->DeviceListLoad();
+    if (Port->DeviceCount() <= 0) {
+        SetState(SCAN_BEGIN, 3000);
+    } else {
+        Port->SetDeviceIndex(0);
+        SetState(SCANNING, 1);
+    }
+    Report("Connect an Elvorix RZZ40XX programming cable.", true);
+}
+
+// A port that cannot be opened (busy, no permission) is skipped, so the ports
+// after it are still tried.
+void TProgrammerForm::Scanning()
+{
+    try {
+        Port->SetActive(true);
+    } catch (const Exception& error) {
+        Report("Exception: " + error.Message(), false);
+        SetState(SCAN_NEXT, 1);
+        return;
+    }
+    Readings.Pti = EmptyIdentity;
+    RequestPti();
+    SetState(READING_PTI, 3000);
+    Report(Port->ComName() + " being scanned", false);
+}
+
+void TProgrammerForm::ScanNext()
+{
+    Port->SetActive(false);
+    transmitterRecognised_ = false;
+    const int next = Port->DeviceIndex() + 1;
+    if (next >= Port->DeviceCount()) {
+        SetState(SCAN_BEGIN, 3000);
+    } else {
+        Port->SetDeviceIndex(next);
+        SetState(SCANNING, 1);
+    }
+}
+
+void TProgrammerForm::ReadingPti()
+{
+    if (Readings.Pti != ExpectedPti) {
+        SetState(SCAN_NEXT, 1);
+        return;
+    }
+    transmitterRecognised_ = true;
+    ShowConnection(true);
+    Report("reading TXID", false);
+    SetState(READING_TXID, 3000);
+    Readings.Txid = EmptyIdentity;
+    RequestTxid();
+}

@@ -1,0 +1,212 @@
+#include "platform/RadioGroup.h"
+#include "platform/TnrComm.h"
+#include "session/Registers.h"
+#include "window/Form.h"
+#include "window/NumberText.h"
+
+#include <QComboBox>
+
+namespace {
+
+// A threshold read from the transmitter, as text in the very form the field's
+// ValueText gives, so equal floats compare equal and different ones differ.
+std::string ThresholdText(float value)
+{
+    return FloatToStr(static_cast<double>(value));
+}
+
+int ListValue(const QComboBox* list)
+{
+    return StrToInt(list->currentText());
+}
+
+}  // namespace
+
+bool TProgrammerForm::TransmitterConnected() const
+{
+    return transmitterRecognised_ && Port->Active();
+}
+
+// Programming runs only against a KW3608 recognised on the port open now;
+// otherwise nothing is written and the session goes on as it was.
+void TProgrammerForm::ButtonUpdateDeviceClick(QObject* /*Sender*/)
+{
+    if (!TransmitterConnected()) {
+        Report("No transmitter connected - nothing was written", true);
+        return;
+    }
+    SetState(CHECKING, 1);
+}
+
+void TProgrammerForm::Checking()
+{
+    SetState(PREPARE_TEMP_SOURCE, 1);
+}
+
+void TProgrammerForm::PrepareTempSource()
+{
+    if (Readings.TempSource != RadioGroupTempSensor->ItemIndex()) {
+        Report("writing temperature probe configuration", false);
+        SetState(WRITING_TEMP_SOURCE, 3000);
+        WriteTempSource();
+    } else {
+        SetState(PREPARE_TEMP_THRESH_HIGH, 1);
+    }
+}
+
+void TProgrammerForm::WritingTempSource()
+{
+    Readings.TempSource = NoTempSource;
+    RequestTempSource();
+    SetState(VERIFYING_TEMP_SOURCE, 3000);
+}
+
+void TProgrammerForm::VerifyingTempSource()
+{
+    if (Readings.TempSource == RadioGroupTempSensor->ItemIndex())
+        SetState(PREPARE_TEMP_EXTERN_ENABLE, 1);
+    else
+        SetState(FAILED, 1);
+}
+
+void TProgrammerForm::PrepareTempExternEnable()
+{
+    Report("writing temperature probe configuration", false);
+    SetState(WRITING_TEMP_EXTERN_ENABLE, 3000);
+    WriteExternEnable();
+}
+
+void TProgrammerForm::WritingTempExternEnable()
+{
+    Readings.ExternEnable = NoInteger;
+    RequestExternEnable();
+    SetState(VERIFYING_TEMP_EXTERN_ENABLE, 3000);
+}
+
+void TProgrammerForm::VerifyingTempExternEnable()
+{
+    const TempSensor selected = RadioGroupTempSensor->ItemIndex() == Probe ? Probe : Ambient;
+    if (Readings.ExternEnable == static_cast<std::int32_t>(ExternEnableValues[selected]))
+        SetState(PREPARE_TEMP_THRESH_HIGH, 1);
+    else
+        SetState(FAILED, 1);
+}
+
+void TProgrammerForm::PrepareTempThreshHigh()
+{
+    if (ThresholdText(Readings.ThreshHigh) != HighThreshold.ValueText()) {
+        Report("writing temperature high threshold", false);
+        WriteThreshHigh();
+        SetState(WRITING_TEMP_THRESH_HIGH, 3000);
+    } else {
+        SetState(PREPARE_TEMP_THRESH_LOW, 1);
+    }
+}
+
+void TProgrammerForm::WritingTempThreshHigh()
+{
+    Readings.ThreshHigh = NoTemperature;
+    RequestThreshHigh();
+    SetState(VERIFYING_TEMP_THRESH_HIGH, 3000);
+}
+
+void TProgrammerForm::VerifyingTempThreshHigh()
+{
+    if (ThresholdText(Readings.ThreshHigh) == HighThreshold.ValueText())
+        SetState(PREPARE_TEMP_THRESH_LOW, 1);
+    else
+        SetState(FAILED, 1);
+}
+
+void TProgrammerForm::PrepareTempThreshLow()
+{
+    if (ThresholdText(Readings.ThreshLow) != LowThreshold.ValueText()) {
+        Report("writing temperature low threshold", false);
+        WriteThreshLow();
+        SetState(WRITING_TEMP_THRESH_LOW, 3000);
+    } else {
+        SetState(PREPARE_SUP_INTERVAL, 1);
+    }
+}
+
+void TProgrammerForm::WritingTempThreshLow()
+{
+    Readings.ThreshLow = NoTemperature;
+    SetState(VERIFYING_TEMP_THRESH_LOW, 3000);
+    RequestThreshLow();
+}
+
+void TProgrammerForm::VerifyingTempThreshLow()
+{
+    if (ThresholdText(Readings.ThreshLow) == LowThreshold.ValueText())
+        SetState(PREPARE_SUP_INTERVAL, 1);
+    else
+        SetState(FAILED, 1);
+}
+
+void TProgrammerForm::PrepareSupInterval()
+{
+    if (ListValue(ComboBoxSupervision) != Readings.SupInterval) {
+        Report("writing supervision interval", false);
+        WriteSupInterval();
+        SetState(WRITING_SUP_INTERVAL, 3000);
+    } else {
+        SetState(PREPARE_MEAS_INTERVAL, 1);
+    }
+}
+
+void TProgrammerForm::WritingSupInterval()
+{
+    Readings.SupInterval = NoInteger;
+    RequestSupInterval();
+    SetState(VERIFYING_SUP_INTERVAL, 3000);
+}
+
+void TProgrammerForm::VerifyingSupInterval()
+{
+    if (ListValue(ComboBoxSupervision) == Readings.SupInterval)
+        SetState(PREPARE_MEAS_INTERVAL, 1);
+    else
+        SetState(FAILED, 1);
+}
+
+void TProgrammerForm::PrepareMeasInterval()
+{
+    if (ListValue(ComboBoxMeasurement) != Readings.MeasInterval) {
+        Report("writing measurement interval", false);
+        WriteMeasInterval();
+        SetState(WRITING_MEAS_INTERVAL, 3000);
+    } else {
+        SetState(SUCCESS, 1);
+    }
+}
+
+void TProgrammerForm::WritingMeasInterval()
+{
+    Readings.MeasInterval = NoInteger;
+    RequestMeasInterval();
+    SetState(VERIFYING_MEAS_INTERVAL, 3000);
+}
+
+void TProgrammerForm::VerifyingMeasInterval()
+{
+    if (ListValue(ComboBoxMeasurement) == Readings.MeasInterval)
+        SetState(SUCCESS, 1);
+    else
+        SetState(FAILED, 1);
+}
+
+void TProgrammerForm::Success()
+{
+    std::string source = "Ambient";
+    if (RadioGroupTempSensor->ItemIndex() != Ambient)
+        source = Readings.CurrentTemp != NoTemperature ? "Probe attached" : "Probe unattached";
+    Report("Transmitter programmed - " + source, true);
+    SetState(MONITORING_BEGIN, 5000);
+}
+
+void TProgrammerForm::Failed()
+{
+    Report("DEVICE FAILED - Please contact Elvorix Technical Services to report this incident.", true);
+    SetState(MONITORING_BEGIN, 5000);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace sim {
+
+// One pseudo-terminal pair in raw mode. The master end is ours; the slave end
+// is the "serial port" another program opens by its device path. We keep a
+// raw slave descriptor open for the pair's whole life: without it the master
+// reports EIO (and a read notifier spins) whenever nobody has the port open,
+// and a fresh open would reset the line to cooked mode with echo.
+class PseudoTerminal {
+public:
+    // Opens a new pair; throws std::system_error when the system has none left.
+    PseudoTerminal();
+    ~PseudoTerminal();
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    int MasterFd() const { return master_; }
+    // The device path of the slave end, e.g. /dev/pts/5.
+    const std::string& SlavePath() const { return path_; }
+
+    // True while a serial program holds the slave open. Serial programs
+    // (Qt's included) mark the line exclusive while they have it open, which
+    // is the only trace an open leaves on a pty.
+    bool PeerHasPortOpen() const;
+    // Bytes written by us that the other side has not read yet.
+    int PendingToPeer() const;
+    // Throws away those bytes, as a real UART does with data nobody reads.
+    void DiscardPendingToPeer();
+
+    // Writes what it can without blocking; returns the number of bytes taken.
+    std::size_t Write(const std::uint8_t* bytes, std::size_t count);
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+    std::string path_;
+};
+
+}  // namespace sim

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "tools/simulator/PseudoTerminal.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QSocketNotifier;
+
+namespace sim {
+
+// The device's end of a serial cable, served from the Qt event loop of this
+// thread: a pseudo-terminal whose slave path the program under test opens.
+// Unplugging closes both ends, so an open port sees the line hang up;
+// plugging in again creates a new pair, usually with a new device path.
+class SerialLine : public QObject {
+    Q_OBJECT
+public:
+    explicit SerialLine(QObject* parent = nullptr);  // plugged in
+    ~SerialLine() override;
+
+    // The path to open, read at call time; empty while unplugged.
+    std::string DevicePath() const;
+    bool Plugged() const { return pty_ != nullptr; }
+    void Plug();  // a plugged line is unplugged first
+    void Unplug();
+
+    // True while the program has the port open.
+    bool PeerHasPortOpen() const;
+
+    // Hands bytes to the line. Returns false when they did not reach an open
+    // port: unplugged, the port closed (see SetDiscardWhilePortClosed), or
+    // the line full.
+    bool Write(const std::uint8_t* bytes, std::size_t count);
+
+    // A real line loses what is sent while no port is open; a pty would keep
+    // it for the next opener. On by default; off for a plain terminal, which
+    // does not mark the line as open.
+    void SetDiscardWhilePortClosed(bool discard);
+
+    // Every chunk read from the line, as it came.
+    std::function<void(const std::uint8_t* bytes, std::size_t count)> OnReceive;
+
+signals:
+    void PluggedChanged(bool plugged);
+
+private:
+    void ReadAvailable();
+    void WatchUnread();
+
+    std::unique_ptr<PseudoTerminal> pty_;
+    QSocketNotifier* notifier_ = nullptr;
+    // Runs only while the port holds unread bytes, to drop them if it closes.
+    QTimer unreadWatch_;
+    bool discardWhileClosed_ = true;
+};
+
+}  // namespace sim

@@ -1,0 +1,200 @@
+#include "window/Form.h"
+
+#include "platform/Application.h"
+#include "platform/Edit.h"
+#include "platform/RadioGroup.h"
+#include "platform/Timer.h"
+#include "platform/TnrComm.h"
+#include "ui_Form.h"
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+TProgrammerForm* ProgrammerForm = nullptr;
+const std::string FahrenheitUnitText = "\xC2\xB0" "F";
+const std::string CelsiusUnitText = "\xC2\xB0" "C";
+
+namespace {
+
+// The window's description is drawn at this resolution.
+constexpr double DesignDpi = 120.0;
+// The described font: 13 pixels high at the design resolution.
+constexpr double DesignFontPixels = 13.0;
+
+int Scaled(int designPixels, double factor)
+{
+    return static_cast<int>(std::lround(designPixels * factor));
+}
+
+}  // namespace
+
+TProgrammerForm::TProgrammerForm(QWidget* owner)
+    : QWidget(owner),
+      Framer([this](const std::uint8_t* bytes, int count) { Port->SendData(bytes, count); }),
+      ui_(std::make_unique<Ui::ProgrammerForm>())
+{
+    ui_->setupUi(this);
+
+    TimerTick = new TTimer(this);
+    TimerTick->setObjectName("TimerTick");
+    TimerTick->SetInterval(5);
+    TimerTick->SetEnabled(true);
+    Port = new TnrComm(this);
+    Port->setObjectName("Port");
+
+    RadioGroupTempUnits = ui_->RadioGroupTempUnits;
+    ButtonUpdateDevice = ui_->ButtonUpdateDevice;
+    ButtonReadDevice = ui_->ButtonReadDevice;
+    RadioGroupTempSensor = ui_->RadioGroupTempSensor;
+    GroupBoxIntervals = ui_->GroupBoxIntervals;
+    LabelSupervision = ui_->LabelSupervision;
+    LabelMeasurement = ui_->LabelMeasurement;
+    ComboBoxSupervision = ui_->ComboBoxSupervision;
+    ComboBoxMeasurement = ui_->ComboBoxMeasurement;
+    StatusBar = ui_->StatusBar;
+    GroupBoxDevice = ui_->GroupBoxDevice;
+    LabelModel = ui_->LabelModel;
+    EditModel = ui_->EditModel;
+    LabelTXID = ui_->LabelTXID;
+    EditTXID = ui_->EditTXID;
+    LabelCurrentTemp = ui_->LabelCurrentTemp;
+    EditCurrentTemp = ui_->EditCurrentTemp;
+    GroupBoxTemperatureThresholds = ui_->GroupBoxTemperatureThresholds;
+    LabelHigh = ui_->LabelHigh;
+    LabelLow = ui_->LabelLow;
+    LabelSupervisionUnits = ui_->LabelSupervisionUnits;
+    LabelMeasurementUnits = ui_->LabelMeasurementUnits;
+    LabelHighUnits = ui_->LabelHighUnits;
+    LabelLowUnits = ui_->LabelLowUnits;
+    LabelCurrentTempUnits = ui_->LabelCurrentTempUnits;
+    EditHigh = ui_->EditHigh;
+    EditLow = ui_->EditLow;
+    StatusPanel0 = ui_->StatusPanel0;
+    StatusPanel1 = ui_->StatusPanel1;
+
+    RadioGroupTempSensor->CollectItems();
+    RadioGroupTempUnits->CollectItems();
+    // The hint shows whatever the window's hint setting.
+    ComboBoxMeasurement->setToolTipDuration(-1);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    ScaleToScreen();
+    BindEvents();
+
+    Readings.Pti = EmptyIdentity;
+    Readings.Txid = EmptyIdentity;
+    SetState(SCAN_BEGIN, 1);
+    HighThreshold.Init(EditHigh, LabelHighUnits, 140, 0, 140, -36);
+    LowThreshold.Init(EditLow, LabelLowUnits, 136, -4, 136, -40);
+    TimerTick->SetEnabled(true);
+}
+
+// The components are children of the window and go with it: the timer stops and
+// the port closes.
+TProgrammerForm::~TProgrammerForm() = default;
+
+void TProgrammerForm::BindEvents()
+{
+    TimerTick->OnTimer = [this](QObject* sender) { TimerTickTimer(sender); };
+    Port->OnAfterReceive = [this](QObject* com, const std::uint8_t* buffer, std::uint32_t received) {
+        PortAfterReceive(com, buffer, received);
+    };
+    connect(ButtonReadDevice, &QPushButton::clicked, this,
+            [this] { CallHandler([this] { ButtonReadDeviceClick(ButtonReadDevice); }); });
+    connect(ButtonUpdateDevice, &QPushButton::clicked, this,
+            [this] { CallHandler([this] { ButtonUpdateDeviceClick(ButtonUpdateDevice); }); });
+    RadioGroupTempSensor->OnClick = [this](QObject* sender) { RadioGroupTempSensorClick(sender); };
+    RadioGroupTempUnits->OnClick = [this](QObject* sender) { RadioGroupTempUnitsClick(sender); };
+    EditHigh->OnChange = [this](QObject* sender) { EditHighChange(sender); };
+    EditHigh->OnExit = [this](QObject* sender) { EditHighExit(sender); };
+    EditLow->OnChange = [this](QObject* sender) { EditLowChange(sender); };
+    EditLow->OnExit = [this](QObject* sender) { EditLowExit(sender); };
+}
+
+// Scales the described geometry (120 dpi) to the screen, picks a font that
+// fits every caption, fixes the size and centres the window.
+void TProgrammerForm::ScaleToScreen()
+{
+    const double factor = logicalDpiY() / DesignDpi;
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (child->parentWidget() && child->parentWidget()->layout())
+            continue;  // placed by its group's layout
+        const QRect g = child->geometry();
+        child->setGeometry(Scaled(g.x(), factor), Scaled(g.y(), factor), Scaled(g.width(), factor),
+                           Scaled(g.height(), factor));
+    }
+
+    QFont font;
+    font.setFamilies({"MS Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans", "Noto Sans"});
+    font.setStyleHint(QFont::SansSerif);
+    int pixels = std::max(8, Scaled(static_cast<int>(DesignFontPixels), factor));
+    auto fits = [this](const QFont& f) {
+        const QFontMetrics metrics(f);
+        for (const QRadioButton* item : findChildren<QRadioButton*>()) {
+            const int indicator = item->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) + 8;
+            const int room = item->parentWidget()->width() - 16;
+            if (metrics.horizontalAdvance(item->text()) + indicator > room)
+                return false;
+        }
+        for (const QPushButton* button : findChildren<QPushButton*>())
+            if (metrics.horizontalAdvance(button->text()) + 12 > button->width())
+                return false;
+        for (const QGroupBox* box : findChildren<QGroupBox*>())
+            if (metrics.horizontalAdvance(box->title()) + 16 > box->width())
+                return false;
+        for (const QLabel* label : findChildren<QLabel*>())
+            if (metrics.height() > label->height() + 4)
+                return false;
+        return true;
+    };
+    for (font.setPixelSize(pixels); pixels > 8 && !fits(font); font.setPixelSize(--pixels)) {
+    }
+    setFont(font);
+
+    // Labels keep the edge that faces their control and grow away from it.
+    const QFontMetrics metrics(font);
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (label == StatusPanel0 || label == StatusPanel1)
+            continue;
+        const int needed = metrics.horizontalAdvance(label->text()) + 2;
+        QRect g = label->geometry();
+        if (needed <= g.width())
+            continue;
+        if (label->alignment() & Qt::AlignRight)
+            g.setLeft(g.right() - needed + 1);
+        else
+            g.setWidth(needed);
+        label->setGeometry(g);
+    }
+
+    setFixedSize(Scaled(562, factor), Scaled(294, factor));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TProgrammerForm::Report(const std::string& message, bool toStatusPanel)
+{
+    TraceWriter.DebugTrace(message);
+    if (toStatusPanel)
+        StatusPanel1->setText(QString::fromStdString(message));
+}
+
+void TProgrammerForm::TraceSent()
+{
+    TraceWriter.DebugTrace("TX: " + Framer.LastSentText());
+}
+
+void TProgrammerForm::TraceReceived(const std::uint8_t* Buffer, std::uint32_t Received)
+{
+    const int count = static_cast<int>(std::min<std::uint32_t>(Received, 0x7FFFFFFF));
+    TraceWriter.DebugTrace("RX: " + HexText(Buffer, count));
+}
