@@ -26,7 +26,7 @@ const HexCase HexCases[] = {
     {"only count bytes are shown", {0x61, 0x03, 0xFF, 0x63}, 2, "61 03"},
 };
 
-TEST(HexText, WritesTwoUpperCaseDigitsPerByteWithSingleSpaces)
+TEST(HexTextTest, WritesTwoUpperCaseDigitsPerByteWithSingleSpaces)
 {
     for (const HexCase& c : HexCases) {
         SCOPED_TRACE(c.name);
@@ -34,7 +34,7 @@ TEST(HexText, WritesTwoUpperCaseDigitsPerByteWithSingleSpaces)
     }
 }
 
-TEST(HexText, EveryByteValueHasItsOwnTwoDigits)
+TEST(HexTextTest, EveryByteValueHasItsOwnTwoDigits)
 {
     std::vector<std::uint8_t> all(256);
     for (int i = 0; i < 256; ++i)

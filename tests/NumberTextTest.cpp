@@ -18,7 +18,7 @@ constexpr double Inf = std::numeric_limits<double>::infinity();
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // Sets the default locale for one test and puts the previous one back.
-class LocaleTest : public ::testing::Test {
+class NumberTextTest : public ::testing::Test {
 protected:
     void UseLocale(const QLocale& locale) { QLocale::setDefault(locale); }
     void SetUp() override { UseLocale(QLocale(QLocale::English, QLocale::UnitedStates)); }
@@ -64,7 +64,7 @@ const FloatTextCase FloatTextCases[] = {
     {"not a number", NaN, "NAN", "NAN"},
 };
 
-TEST_F(LocaleTest, FloatToStrGivesFifteenDigitGeneralForm)
+TEST_F(NumberTextTest, FloatToStrGivesFifteenDigitGeneralForm)
 {
     for (const FloatTextCase& c : FloatTextCases) {
         SCOPED_TRACE(c.name);
@@ -100,7 +100,7 @@ const OneDecimalCase OneDecimalCases[] = {
     {"plus infinity", Inf, "INF"},
 };
 
-TEST_F(LocaleTest, FormatOneDecimalRoundsHalvesAwayFromZero)
+TEST_F(NumberTextTest, FormatOneDecimalRoundsHalvesAwayFromZero)
 {
     for (const OneDecimalCase& c : OneDecimalCases) {
         SCOPED_TRACE(c.name);
@@ -108,7 +108,7 @@ TEST_F(LocaleTest, FormatOneDecimalRoundsHalvesAwayFromZero)
     }
 }
 
-TEST_F(LocaleTest, FormatOneDecimalUsesTheLocaleSeparator)
+TEST_F(NumberTextTest, FormatOneDecimalUsesTheLocaleSeparator)
 {
     UseLocale(QLocale(QLocale::German));
     EXPECT_EQ(FormatOneDecimal(72.25).toStdString(), "72,3");
@@ -139,7 +139,7 @@ const ParseCase PointParseCases[] = {
     {"zero with huge exponent", "0e999999", 0.0f},
 };
 
-TEST_F(LocaleTest, StrToFloatTakesLocaleNumbers)
+TEST_F(NumberTextTest, StrToFloatTakesLocaleNumbers)
 {
     for (const ParseCase& c : PointParseCases) {
         SCOPED_TRACE(c.name);
@@ -147,7 +147,7 @@ TEST_F(LocaleTest, StrToFloatTakesLocaleNumbers)
     }
 }
 
-TEST_F(LocaleTest, StrToFloatTakesTheCommaOfAGermanUser)
+TEST_F(NumberTextTest, StrToFloatTakesTheCommaOfAGermanUser)
 {
     UseLocale(QLocale(QLocale::German));
     EXPECT_EQ(StrToFloat("1,5"), 1.5f);
@@ -158,7 +158,7 @@ TEST_F(LocaleTest, StrToFloatTakesTheCommaOfAGermanUser)
     EXPECT_THROW(StrToFloat("1.000"), EConvertError);
 }
 
-TEST_F(LocaleTest, StrToFloatRefusesWhatIsNotWhollyANumber)
+TEST_F(NumberTextTest, StrToFloatRefusesWhatIsNotWhollyANumber)
 {
     const char* const texts[] = {"",     "   ",   "abc", "nan",  "NaN",   "inf",  "-inf",
                                  "1,000", "1.2.3", "1e",  "e5",   "--1",   "1 000", "0x10",
@@ -169,7 +169,7 @@ TEST_F(LocaleTest, StrToFloatRefusesWhatIsNotWhollyANumber)
     }
 }
 
-TEST_F(LocaleTest, ConversionErrorQuotesTheText)
+TEST_F(NumberTextTest, ConversionErrorQuotesTheText)
 {
     try {
         StrToFloat("abc");
@@ -179,7 +179,7 @@ TEST_F(LocaleTest, ConversionErrorQuotesTheText)
     }
 }
 
-TEST_F(LocaleTest, StrToFloatRefusesNumbersBeyondTheFloatRange)
+TEST_F(NumberTextTest, StrToFloatRefusesNumbersBeyondTheFloatRange)
 {
     const char* const texts[] = {"3.5e38", "-1e39", "3.4028236e38", "1e400", "-1e99999999999999999999"};
     for (const char* text : texts) {
@@ -188,7 +188,7 @@ TEST_F(LocaleTest, StrToFloatRefusesNumbersBeyondTheFloatRange)
     }
 }
 
-TEST(StrToInt, TakesDecimalIntegers)
+TEST_F(NumberTextTest, StrToIntTakesDecimalIntegers)
 {
     EXPECT_EQ(StrToInt("03"), 3);
     EXPECT_EQ(StrToInt("60"), 60);
@@ -220,7 +220,7 @@ const WholeCase WholeCases[] = {
     {"most negative accepted", -2147483520.0f, -2147483520},
 };
 
-TEST(WholeNumber, RoundsHalvesUpward)
+TEST_F(NumberTextTest, WholeNumberRoundsHalvesUpward)
 {
     for (const WholeCase& c : WholeCases) {
         SCOPED_TRACE(c.name);
@@ -228,7 +228,7 @@ TEST(WholeNumber, RoundsHalvesUpward)
     }
 }
 
-TEST(WholeNumber, RaisesRoundingErrorWithoutAWholeNumber)
+TEST_F(NumberTextTest, WholeNumberRaisesRoundingErrorWithoutAWholeNumber)
 {
     const float values[] = {std::numeric_limits<float>::infinity(),
                             -std::numeric_limits<float>::infinity(),

@@ -24,7 +24,7 @@ Bytes WithChecksum(Bytes frame)
 }
 
 // A framer whose port records every frame handed to it.
-class FramerFixture : public ::testing::Test {
+class SerialFramerTest : public ::testing::Test {
 protected:
     void Feed(const Bytes& bytes) { framer.AcceptBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size())); }
 
@@ -93,7 +93,7 @@ const SendCase SendCases[] = {
     {"write without a value", [](SerialFramer& f) { f.SendWriteBytes(9, nullptr, 0); }, {0x62, 0x03, 0x09, 0x6E}},
 };
 
-TEST_F(FramerFixture, BuildsEachWorkedFrameAndHandsItToThePortOnce)
+TEST_F(SerialFramerTest, BuildsEachWorkedFrameAndHandsItToThePortOnce)
 {
     for (const SendCase& c : SendCases) {
         SCOPED_TRACE(c.name);
@@ -107,13 +107,13 @@ TEST_F(FramerFixture, BuildsEachWorkedFrameAndHandsItToThePortOnce)
     }
 }
 
-TEST_F(FramerFixture, LastSentTextOfTheProductTypeRequest)
+TEST_F(SerialFramerTest, LastSentTextOfTheProductTypeRequest)
 {
     framer.SendReadRequest(255);
     EXPECT_EQ(framer.LastSentText(), "61 03 FF 63");
 }
 
-TEST_F(FramerFixture, LastSentHeaderIsZeroBeforeTheFirstSend)
+TEST_F(SerialFramerTest, LastSentHeaderIsZeroBeforeTheFirstSend)
 {
     EXPECT_EQ(framer.LastSentHeader(), 0);
 }
@@ -126,7 +126,7 @@ TEST(SerialFramerUnbound, WithoutAPortTheFrameIsStillBuiltAndTraceable)
     EXPECT_EQ(framer.LastSentHeader(), 0x62);
 }
 
-TEST_F(FramerFixture, TheLargestWriteFillsTheTransmitBufferExactly)
+TEST_F(SerialFramerTest, TheLargestWriteFillsTheTransmitBufferExactly)
 {
     const Bytes value(252, 0x01);
     framer.SendWriteBytes(7, value.data(), static_cast<int>(value.size()));
@@ -137,7 +137,7 @@ TEST_F(FramerFixture, TheLargestWriteFillsTheTransmitBufferExactly)
     EXPECT_EQ(sent[0][255], 0x64);
 }
 
-TEST_F(FramerFixture, SizesThatCannotBeFramedAreRefusedWithoutSending)
+TEST_F(SerialFramerTest, SizesThatCannotBeFramedAreRefusedWithoutSending)
 {
     const Bytes value(253, 0x00);
     EXPECT_THROW(framer.SendWriteValue(4, 1, 0, ByteOrder::BigEndian), std::out_of_range);
@@ -150,7 +150,7 @@ TEST_F(FramerFixture, SizesThatCannotBeFramedAreRefusedWithoutSending)
     EXPECT_EQ(framer.LastSentHeader(), 0);
 }
 
-TEST_F(FramerFixture, SendingDiscardsHalfAReply)
+TEST_F(SerialFramerTest, SendingDiscardsHalfAReply)
 {
     framer.SendReadRequest(255);
     Feed({0x61, 0x05, 0xB2});
@@ -203,7 +203,7 @@ const AcceptCase AcceptCases[] = {
      {0x61, 0x03, 0x07, 0x6B, 0x99, 0x00}, FrameStatus::FrameValid},
 };
 
-TEST_F(FramerFixture, AcceptsOnlyStartBytesIntoAnEmptyBufferAndChecksTheHeadFrame)
+TEST_F(SerialFramerTest, AcceptsOnlyStartBytesIntoAnEmptyBufferAndChecksTheHeadFrame)
 {
     for (const AcceptCase& c : AcceptCases) {
         SCOPED_TRACE(c.name);
@@ -220,7 +220,7 @@ TEST_F(FramerFixture, AcceptsOnlyStartBytesIntoAnEmptyBufferAndChecksTheHeadFram
     }
 }
 
-TEST_F(FramerFixture, AReplySplitAnywhereCompletesWithItsLastByte)
+TEST_F(SerialFramerTest, AReplySplitAnywhereCompletesWithItsLastByte)
 {
     const Bytes reply = {0x61, 0x05, 0xB2, 0x1E, 0x25, 0x5B};
     for (std::size_t split = 1; split < reply.size(); ++split) {
@@ -235,7 +235,7 @@ TEST_F(FramerFixture, AReplySplitAnywhereCompletesWithItsLastByte)
     }
 }
 
-TEST_F(FramerFixture, ACorruptedFrameIsDroppedWithEverythingBehindIt)
+TEST_F(SerialFramerTest, ACorruptedFrameIsDroppedWithEverythingBehindIt)
 {
     framer.SendReadRequest(255);
     Feed({0x61, 0x05, 0xB2, 0x1E, 0x25, 0x5C, 0x06, 0x02, 0x08});
@@ -247,7 +247,7 @@ TEST_F(FramerFixture, ACorruptedFrameIsDroppedWithEverythingBehindIt)
     EXPECT_TRUE(framer.PollFrame());
 }
 
-TEST_F(FramerFixture, AValidFrameStaysReportedUntilTheNextSend)
+TEST_F(SerialFramerTest, AValidFrameStaysReportedUntilTheNextSend)
 {
     framer.SendReadRequest(12);
     Feed({0x61, 0x03, 0x07, 0x6B});
@@ -262,7 +262,7 @@ TEST_F(FramerFixture, AValidFrameStaysReportedUntilTheNextSend)
     EXPECT_FALSE(framer.PollFrame());
 }
 
-TEST_F(FramerFixture, ClearReceiveEmptiesTheBuffer)
+TEST_F(SerialFramerTest, ClearReceiveEmptiesTheBuffer)
 {
     framer.SendReadRequest(12);
     Feed({0x61, 0x03, 0x07, 0x6B});
@@ -271,7 +271,7 @@ TEST_F(FramerFixture, ClearReceiveEmptiesTheBuffer)
     EXPECT_FALSE(framer.PollFrame());
 }
 
-TEST_F(FramerFixture, TheByteAfter255HeldStartsANewAccumulationWhateverItsValue)
+TEST_F(SerialFramerTest, TheByteAfter255HeldStartsANewAccumulationWhateverItsValue)
 {
     for (const std::uint8_t next : {std::uint8_t{0x00}, std::uint8_t{0x61}, std::uint8_t{0x06}, std::uint8_t{0xFF}}) {
         SCOPED_TRACE("next byte " + std::to_string(next));
@@ -289,7 +289,7 @@ TEST_F(FramerFixture, TheByteAfter255HeldStartsANewAccumulationWhateverItsValue)
     }
 }
 
-TEST_F(FramerFixture, AnAckRightAfterAnOverflowIsFound)
+TEST_F(SerialFramerTest, AnAckRightAfterAnOverflowIsFound)
 {
     framer.SendReadRequest(255);
     Bytes stream = {0x61, 0xFF};
@@ -322,7 +322,7 @@ const UnsignedCase UnsignedCases[] = {
     {"three bytes little-endian", {0x25, 0x1E, 0xB2}, ByteOrder::LittleEndian, 11673125u},
 };
 
-TEST_F(FramerFixture, ReadsUnsignedValuesInBothOrders)
+TEST_F(SerialFramerTest, ReadsUnsignedValuesInBothOrders)
 {
     for (const UnsignedCase& c : UnsignedCases) {
         SCOPED_TRACE(c.name);
@@ -335,7 +335,7 @@ TEST_F(FramerFixture, ReadsUnsignedValuesInBothOrders)
     }
 }
 
-TEST_F(FramerFixture, ReadsTheWorkedFloatReply)
+TEST_F(SerialFramerTest, ReadsTheWorkedFloatReply)
 {
     framer.SendReadRequest(253);
     Feed({0x61, 0x06, 0x00, 0x00, 0x91, 0x42, 0x3A});
@@ -344,7 +344,7 @@ TEST_F(FramerFixture, ReadsTheWorkedFloatReply)
     EXPECT_EQ(framer.ReadFloat(), 72.5f);
 }
 
-TEST_F(FramerFixture, FloatsSurviveTheWireBothWaysUnchanged)
+TEST_F(SerialFramerTest, FloatsSurviveTheWireBothWaysUnchanged)
 {
     const float values[] = {80.0f, -40.5f, 0.0f, -0.0f, 1e-40f, std::numeric_limits<float>::infinity(),
                             -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};

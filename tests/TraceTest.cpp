@@ -35,7 +35,7 @@ const TimeCase TimeCases[] = {
      "2024-02-29T23:59:59.000010"},
 };
 
-TEST(TraceTimeText, IsoExtendedFormWithAFractionOnlyWhenNonZero)
+TEST(TraceTimeTextTest, IsoExtendedFormWithAFractionOnlyWhenNonZero)
 {
     for (const TimeCase& c : TimeCases) {
         SCOPED_TRACE(c.name);
@@ -43,7 +43,7 @@ TEST(TraceTimeText, IsoExtendedFormWithAFractionOnlyWhenNonZero)
     }
 }
 
-TEST(TraceLine, TimeTextColonSpaceMessage)
+TEST(TraceLineTest, TimeTextColonSpaceMessage)
 {
     EXPECT_EQ(TraceLine(At(46875), "reading TXID"), "2015-07-14T09:26:53.046875: reading TXID");
     EXPECT_EQ(TraceLine(At(0), "reading TXID"), "2015-07-14T09:26:53: reading TXID");
@@ -51,7 +51,7 @@ TEST(TraceLine, TimeTextColonSpaceMessage)
 }
 
 // Replaces the sink for one test and restores the default afterwards.
-class TraceSinkFixture : public ::testing::Test {
+class TraceSinkTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -62,7 +62,7 @@ protected:
     std::vector<std::string> lines;
 };
 
-TEST_F(TraceSinkFixture, DebugTraceHandsOneTimestampedLineToTheSink)
+TEST_F(TraceSinkTest, DebugTraceHandsOneTimestampedLineToTheSink)
 {
     const ptime before = boost::posix_time::microsec_clock::universal_time();
     TTraceWriter().DebugTrace("TX: 61 03 FF 63");
@@ -78,7 +78,7 @@ TEST_F(TraceSinkFixture, DebugTraceHandsOneTimestampedLineToTheSink)
     EXPECT_LE(stamped, after);
 }
 
-TEST_F(TraceSinkFixture, EachCallIsItsOwnLine)
+TEST_F(TraceSinkTest, EachCallIsItsOwnLine)
 {
     const TTraceWriter writer;
     writer.DebugTrace("");
@@ -89,7 +89,7 @@ TEST_F(TraceSinkFixture, EachCallIsItsOwnLine)
     EXPECT_EQ(lines[0].find('\n'), std::string::npos);
 }
 
-TEST_F(TraceSinkFixture, AnEmptySinkRestoresStandardErrorWithOneLineEnd)
+TEST_F(TraceSinkTest, AnEmptySinkRestoresStandardErrorWithOneLineEnd)
 {
     SetTraceSink({});
     testing::internal::CaptureStderr();

@@ -137,44 +137,13 @@ void TProgrammerForm::ScaleToScreen()
     font.setFamilies({"MS Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans", "Noto Sans"});
     font.setStyleHint(QFont::SansSerif);
     int pixels = std::max(8, Scaled(static_cast<int>(DesignFontPixels), factor));
-    auto fits = [this](const QFont& f) {
-        const QFontMetrics metrics(f);
-        for (const QRadioButton* item : findChildren<QRadioButton*>()) {
-            const int indicator = item->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) + 8;
-            const int room = item->parentWidget()->width() - 16;
-            if (metrics.horizontalAdvance(item->text()) + indicator > room)
-                return false;
-        }
-        for (const QPushButton* button : findChildren<QPushButton*>())
-            if (metrics.horizontalAdvance(button->text()) + 12 > button->width())
-                return false;
-        for (const QGroupBox* box : findChildren<QGroupBox*>())
-            if (metrics.horizontalAdvance(box->title()) + 16 > box->width())
-                return false;
-        for (const QLabel* label : findChildren<QLabel*>())
-            if (metrics.height() > label->height() + 4)
-                return false;
-        return true;
-    };
-    for (font.setPixelSize(pixels); pixels > 8 && !fits(font); font.setPixelSize(--pixels)) {
+    for (font.setPixelSize(pixels); ; font.setPixelSize(--pixels)) {
+        setFont(font);
+        if (pixels <= 8 || CaptionsFit())
+            break;
     }
-    setFont(font);
-
-    // Labels keep the edge that faces their control and grow away from it.
-    const QFontMetrics metrics(font);
-    for (QLabel* label : findChildren<QLabel*>()) {
-        if (label == StatusPanel0 || label == StatusPanel1)
-            continue;
-        const int needed = metrics.horizontalAdvance(label->text()) + 2;
-        QRect g = label->geometry();
-        if (needed <= g.width())
-            continue;
-        if (label->alignment() & Qt::AlignRight)
-            g.setLeft(g.right() - needed + 1);
-        else
-            g.setWidth(needed);
-        label->setGeometry(g);
-    }
+    FitLabelsAndLists();
+    KeepDisabledTextReadable();
 
     setFixedSize(Scaled(562, factor), Scaled(294, factor));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -197,4 +166,64 @@ void TProgrammerForm::TraceReceived(const std::uint8_t* Buffer, std::uint32_t Re
 {
     const int count = static_cast<int>(std::min<std::uint32_t>(Received, 0x7FFFFFFF));
     TraceWriter.DebugTrace("RX: " + HexText(Buffer, count));
+}
+
+// True when every radio item, button and group caption shows whole in the
+// current font.
+bool TProgrammerForm::CaptionsFit() const
+{
+    for (const QRadioButton* item : findChildren<QRadioButton*>()) {
+        const QWidget* group = item->parentWidget();
+        const QMargins margins = group->layout()->contentsMargins();
+        const int room = group->contentsRect().width() - margins.left() - margins.right();
+        if (item->sizeHint().width() > room)
+            return false;
+    }
+    for (const QPushButton* button : findChildren<QPushButton*>())
+        if (button->fontMetrics().horizontalAdvance(button->text()) + 12 > button->width())
+            return false;
+    for (const QGroupBox* box : findChildren<QGroupBox*>())
+        if (box->fontMetrics().horizontalAdvance(box->title()) + 16 > box->width())
+            return false;
+    return true;
+}
+
+// Labels keep the edge that faces their control and grow away from it; a list
+// too narrow for its text and arrow grows, pushing its unit label along.
+void TProgrammerForm::FitLabelsAndLists()
+{
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (label == StatusPanel0 || label == StatusPanel1)
+            continue;
+        const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2;
+        QRect g = label->geometry();
+        if (needed <= g.width())
+            continue;
+        if (label->alignment() & Qt::AlignRight)
+            g.setLeft(g.right() - needed + 1);
+        else
+            g.setWidth(needed);
+        label->setGeometry(g);
+    }
+    const std::pair<QComboBox*, QLabel*> lists[] = {{ComboBoxSupervision, LabelSupervisionUnits},
+                                                     {ComboBoxMeasurement, LabelMeasurementUnits}};
+    for (auto [list, units] : lists) {
+        const int growth = list->minimumSizeHint().width() - list->width();
+        if (growth <= 0)
+            continue;
+        list->resize(list->width() + growth, list->height());
+        units->move(units->x() + growth, units->y());
+    }
+}
+
+// The transmitter group and the status bar take no input, but what they show
+// must stay as readable as the rest of the window.
+void TProgrammerForm::KeepDisabledTextReadable()
+{
+    for (QWidget* area : {static_cast<QWidget*>(GroupBoxDevice), StatusBar}) {
+        QPalette palette = area->palette();
+        for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
+        area->setPalette(palette);
+    }
 }

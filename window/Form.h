@@ -167,6 +167,9 @@ private:
     void RunStateAction();
     void BindEvents();
     void ScaleToScreen();
+    bool CaptionsFit() const;
+    void FitLabelsAndLists();
+    void KeepDisabledTextReadable();
 
     std::unique_ptr<Ui::ProgrammerForm> ui_;
     std::int8_t CurrentState = SCAN_BEGIN;

@@ -342,7 +342,7 @@ QString FormatOneDecimal(double value)
     Decimal d = ExactDecimal(value);
     RoundDigits(d, d.Exponent + 1);
     if (d.Digits.empty())
-        return QStringLiteral("0.0");
+        return QStringLiteral("0") + DecimalSeparator() + QStringLiteral("0");
     const QString integer = d.Exponent > 0 ? DigitRange(d, 0, d.Exponent) : QStringLiteral("0");
     return Sign(d) + integer + DecimalSeparator() + DigitRange(d, d.Exponent, d.Exponent + 1);
 }

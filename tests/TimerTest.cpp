@@ -1,0 +1,117 @@
+#include "platform/Application.h"
+#include "platform/Exception.h"
+#include "platform/Timer.h"
+
+#include "EventLoopWait.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Whether a change made halfway through a running countdown restarted it is
+// read from the order of the timer's first tick and a reference shot: each
+// case puts the reference 150 ms after the tick it expects and 150 ms before
+// the other, so the test judges order, not speed.
+struct CountdownCase {
+    const char* name;
+    std::function<void(TTimer&)> change;  // made 300 ms into a 600 ms countdown
+    int referenceDelayMs;                 // after the change
+    bool tickFirst;                       // true when the countdown is left alone
+};
+
+const std::vector<CountdownCase> countdownCases = {
+    {"same interval keeps the countdown", [](TTimer& t) { t.SetInterval(600); }, 450, true},
+    {"different interval restarts it", [](TTimer& t) { t.SetInterval(450); }, 300, false},
+    {"enabling while enabled keeps it", [](TTimer& t) { t.SetEnabled(true); }, 450, true},
+    {"disable then enable restarts it",
+     [](TTimer& t) {
+         t.SetEnabled(false);
+         t.SetEnabled(true);
+     },
+     450, false},
+};
+
+TEST(TimerTest, ChangesDuringACountdownRestartItOnlyWhenTheyChangeSomething)
+{
+    for (const CountdownCase& c : countdownCases) {
+        SCOPED_TRACE(c.name);
+        TTimer timer;
+        timer.SetInterval(600);
+        std::vector<std::string> order;
+        timer.OnTimer = [&](QObject*) { order.push_back("tick"); };
+        QTimer::singleShot(300, Qt::PreciseTimer, [&] {
+            c.change(timer);
+            QTimer::singleShot(c.referenceDelayMs, Qt::PreciseTimer,
+                               [&] { order.push_back("reference"); });
+        });
+        ASSERT_TRUE(WaitUntil([&] { return order.size() >= 2; }));
+        EXPECT_EQ(order[0], c.tickFirst ? "tick" : "reference");
+    }
+}
+
+TEST(TimerTest, StartsEnabledWithOneSecondAndTicks)
+{
+    TTimer timer;
+    EXPECT_EQ(timer.Interval(), 1000);
+    EXPECT_TRUE(timer.Enabled());
+    QObject* sender = nullptr;
+    timer.OnTimer = [&](QObject* s) { sender = s; };
+    ASSERT_TRUE(WaitUntil([&] { return sender != nullptr; }, 5000));
+    EXPECT_EQ(sender, &timer);
+}
+
+TEST(TimerTest, TicksRepeatAtTheIntervalUntilDisabled)
+{
+    TTimer timer;
+    QElapsedTimer clock;
+    clock.start();
+    timer.SetInterval(100);
+    int ticks = 0;
+    timer.OnTimer = [&](QObject*) { ++ticks; };
+    ASSERT_TRUE(WaitUntil([&] { return ticks >= 5; }));
+    // A periodic timer never gets ahead of its schedule.
+    EXPECT_GE(clock.elapsed(), 5 * 100 - 20);
+
+    timer.SetEnabled(false);
+    const int ticksWhenDisabled = ticks;
+    RunEventLoopFor(300);
+    EXPECT_EQ(ticks, ticksWhenDisabled);
+}
+
+TEST(TimerTest, IntervalOfZeroNeverTicks)
+{
+    TTimer timer;
+    int ticks = 0;
+    timer.OnTimer = [&](QObject*) { ++ticks; };
+    timer.SetInterval(0);
+    RunEventLoopFor(200);
+    EXPECT_EQ(ticks, 0);
+}
+
+TEST(TimerTest, ExceptionFromTheHandlerReachesTheExceptionDisplay)
+{
+    std::vector<std::string> shown;
+    SetExceptionDisplay([&](const std::string& message) { shown.push_back(message); });
+    TTimer timer;
+    timer.SetInterval(20);
+    int ticks = 0;
+    timer.OnTimer = [&](QObject*) {
+        ++ticks;
+        throw Exception("tick failed");
+    };
+    // The timer goes on after the display.
+    const bool ticked = WaitUntil([&] { return ticks >= 2; });
+    SetExceptionDisplay(nullptr);
+    ASSERT_TRUE(ticked);
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[0], "tick failed");
+}
+
+}  // namespace
