@@ -175,8 +175,9 @@ void RunStream(StreamGenerator& gen, Coverage& coverage)
             at += size;
             ASSERT_LE(framer.ReceiveCount(), 255);
             ASSERT_EQ(Bytes(framer.ReceiveBuffer(), framer.ReceiveBuffer() + framer.ReceiveCount()), model.Held());
-            if (gen.Below(3) == 0)
+            if (gen.Below(3) == 0) {
                 ASSERT_NO_FATAL_FAILURE(PollBoth(framer, model, coverage));
+            }
         }
         if (gen.Below(10) == 0)
             SendSomething(framer, model, gen);

@@ -6,6 +6,7 @@
 #include "platform/Timer.h"
 #include "platform/TnrComm.h"
 #include "ui_Form.h"
+#include "window/AppIcon.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -87,6 +88,7 @@ TProgrammerForm::TProgrammerForm(QWidget* owner)
     ComboBoxMeasurement->setToolTipDuration(-1);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(AppIcon());
     ScaleToScreen();
     BindEvents();
 

@@ -87,7 +87,6 @@ void TProgrammerForm::RadioGroupTempSensorClick(QObject* /*Sender*/)
 void TProgrammerForm::EditHighExit(QObject* /*Sender*/)
 {
     HighThreshold.ReadEdit();
-    LowThreshold.ApplyLimits(LowMaximum(HighThreshold));
 }
 
 void TProgrammerForm::EditLowExit(QObject* /*Sender*/)

@@ -125,6 +125,7 @@ void Transmitter::ClearFaults()
 void Transmitter::Receive(const std::uint8_t* bytes, std::size_t count)
 {
     const Clock::time_point at = Clock::now();
+    bytesReceived_ += count;
     for (RequestReader::Event& event : reader_.Feed(bytes, count)) {
         const bool request = event.kind == RequestReader::Event::Kind::Frame;
         Bytes frame = event.bytes;

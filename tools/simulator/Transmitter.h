@@ -108,6 +108,8 @@ public:
     void ClearLog() { log_.Clear(); }
     // True while a reply is waiting for its latency or still going out.
     bool ReplyPending() const { return !writer_.Idle(); }
+    // Bytes taken off the line so far, frames or not.
+    std::size_t BytesReceived() const { return bytesReceived_; }
 
     static std::vector<std::uint8_t> Ack();
     static std::vector<std::uint8_t> Nak();
@@ -138,6 +140,7 @@ private:
     RegisterBank registers_;
     RegisterBank second_;
     FrameLog log_;
+    std::size_t bytesReceived_ = 0;
 
     std::chrono::milliseconds latency_{0};
     bool silent_ = false;

@@ -1,0 +1,201 @@
+// The main window as it opens: texts, selections, panels, caption, size, tab order.
+#include "platform/Edit.h"
+#include "platform/RadioGroup.h"
+#include "platform/Timer.h"
+#include "platform/TnrComm.h"
+#include "window/Form.h"
+#include "window/Trace.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TnrComm::SetDeviceLister([] { return std::vector<std::string>{}; });
+        SetTraceSink([this](const std::string& line) { lines.push_back(line); });
+        form = std::make_unique<TProgrammerForm>(nullptr);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        SetTraceSink({});
+        TnrComm::SetDeviceLister({});
+    }
+
+    std::vector<std::string> lines;
+    std::unique_ptr<TProgrammerForm> form;
+};
+
+QString Utf8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+TEST_F(FormTest, OpensWithTheDescribedTextsAndSelections)
+{
+    EXPECT_EQ(form->windowTitle(), "KW3608 Programmer App 1.0.0");
+    EXPECT_EQ(form->StatusPanel0->text(), "disconnected");
+    EXPECT_EQ(form->StatusPanel1->text(), "Connect an Elvorix RZ40XX programming cable.");
+    EXPECT_EQ(form->EditHigh->text(), "80");
+    EXPECT_EQ(form->EditLow->text(), "40");
+    EXPECT_EQ(form->LabelHighUnits->text(), Utf8("\u00B0F"));
+    EXPECT_EQ(form->LabelLowUnits->text(), Utf8("\u00B0F"));
+    EXPECT_EQ(form->RadioGroupTempSensor->ItemIndex(), 0);
+    EXPECT_EQ(form->RadioGroupTempUnits->ItemIndex(), 0);
+    EXPECT_EQ(form->RadioGroupTempSensor->Item(0)->text(), "Ambient");
+    EXPECT_EQ(form->RadioGroupTempSensor->Item(1)->text(), "Honeywell T280R Probe");
+    EXPECT_EQ(form->RadioGroupTempUnits->Item(0)->text(), "Fahrenheit");
+    EXPECT_EQ(form->RadioGroupTempUnits->Item(1)->text(), "Celsius");
+    EXPECT_EQ(form->ComboBoxSupervision->currentText(), "03");
+    EXPECT_EQ(form->ComboBoxMeasurement->currentText(), "01");
+    EXPECT_TRUE(form->EditModel->text().isEmpty());
+    EXPECT_TRUE(form->EditTXID->text().isEmpty());
+    EXPECT_TRUE(form->EditCurrentTemp->text().isEmpty());
+    EXPECT_TRUE(form->LabelCurrentTempUnits->text().isEmpty());
+    EXPECT_EQ(form->ButtonUpdateDevice->text(), "Update Transmitter");
+    EXPECT_EQ(form->ButtonReadDevice->text(), "Read Transmitter");
+    EXPECT_EQ(form->GroupBoxDevice->title(), "Transmitter");
+    EXPECT_EQ(form->GroupBoxTemperatureThresholds->title(), "Temperature Thresholds");
+    EXPECT_EQ(form->GroupBoxIntervals->title(), "Reporting Intervals");
+    EXPECT_EQ(form->RadioGroupTempSensor->title(), "Temperature");
+    EXPECT_EQ(form->RadioGroupTempUnits->title(), "Units");
+    EXPECT_EQ(form->ComboBoxMeasurement->toolTip(),
+              "Configures the period at which the device measures the temperature.");
+}
+
+TEST_F(FormTest, IntervalListsOfferExactlyTheSixItemsAndTakeNoText)
+{
+    const QStringList items{"01", "03", "05", "10", "30", "60"};
+    for (QComboBox* list : {form->ComboBoxSupervision, form->ComboBoxMeasurement}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->itemText(i);
+        EXPECT_EQ(texts, items);
+        EXPECT_FALSE(list->isEditable());
+    }
+}
+
+TEST_F(FormTest, EveryControlCarriesItsNameAndTheDisplayOnlyBoxesTakeNoInput)
+{
+    for (const char* name : {"TimerTick", "Port", "RadioGroupTempUnits", "ButtonUpdateDevice", "ButtonReadDevice",
+                             "RadioGroupTempSensor", "GroupBoxIntervals", "LabelSupervision", "LabelMeasurement",
+                             "ComboBoxSupervision", "ComboBoxMeasurement", "StatusBar", "GroupBoxDevice",
+                             "LabelModel", "EditModel", "LabelTXID", "EditTXID", "LabelCurrentTemp",
+                             "EditCurrentTemp", "GroupBoxTemperatureThresholds", "LabelHigh", "LabelLow",
+                             "LabelSupervisionUnits", "LabelMeasurementUnits", "LabelHighUnits", "LabelLowUnits",
+                             "LabelCurrentTempUnits", "EditHigh", "EditLow", "StatusPanel0", "StatusPanel1"}) {
+        EXPECT_NE(form->findChild<QObject*>(name), nullptr) << name;
+    }
+    EXPECT_FALSE(form->GroupBoxDevice->isEnabled());
+    EXPECT_FALSE(form->EditTXID->isEnabled());
+    EXPECT_TRUE(form->EditModel->isReadOnly());
+    EXPECT_TRUE(form->EditHigh->isEnabled());
+}
+
+// The engine is armed by the constructor: first tick 1 ms after the loop runs,
+// never the described 5 ms.
+TEST_F(FormTest, ConstructorArmsTheEngineAtScanBeginWithOneMillisecond)
+{
+    EXPECT_EQ(form->State(), SCAN_BEGIN);
+    EXPECT_EQ(form->TimerTick->Interval(), 1);
+    EXPECT_TRUE(form->TimerTick->Enabled());
+    EXPECT_FALSE(form->Port->Active());
+    EXPECT_TRUE(form->Readings.Pti.empty());
+    EXPECT_TRUE(form->Readings.Txid.empty());
+    EXPECT_TRUE(lines.empty()) << "nothing is traced before the message loop runs";
+}
+
+TEST_F(FormTest, FirstTickRunsScanBeginAndResetsTheFields)
+{
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !lines.empty(); }, 2000));
+    form->TimerTick->SetEnabled(false);
+    EXPECT_NE(lines.front().find(": timer triggered for state SCAN_BEGIN"), std::string::npos) << lines.front();
+    EXPECT_EQ(form->StatusPanel1->text(), "Connect an Elvorix RZZ40XX programming cable.");
+    EXPECT_EQ(form->HighThreshold.Value(), 80.0f);
+    EXPECT_EQ(form->LowThreshold.Value(), 40.0f);
+}
+
+TEST_F(FormTest, WindowIsFixedInSizeCentredAndShowsOnlyACloseBox)
+{
+    form->show();
+    EXPECT_EQ(form->minimumSize(), form->maximumSize());
+    const Qt::WindowFlags flags = form->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    const double factor = form->logicalDpiY() / 120.0;
+    EXPECT_NEAR(form->width(), 562 * factor, 1.0);
+    EXPECT_NEAR(form->height(), 294 * factor, 1.0);
+    const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    // A few pixels of slack for the platform's frame and odd sizes.
+    EXPECT_LE((form->geometry().center() - screenCentre).manhattanLength(), 8);
+}
+
+// Every caption and item shows whole in the font the window picked.
+TEST_F(FormTest, EveryCaptionFitsItsControl)
+{
+    form->show();
+    for (const QRadioButton* item : form->findChildren<QRadioButton*>()) {
+        SCOPED_TRACE(item->text().toStdString());
+        EXPECT_LE(item->geometry().left() + item->sizeHint().width(), item->parentWidget()->width());
+    }
+    for (const QLabel* label : form->findChildren<QLabel*>()) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+        EXPECT_LE(label->geometry().right(), label->parentWidget()->width());
+    }
+    for (const QPushButton* button : form->findChildren<QPushButton*>())
+        EXPECT_LT(button->fontMetrics().horizontalAdvance(button->text()), button->width());
+    for (QComboBox* list : {form->ComboBoxSupervision, form->ComboBoxMeasurement})
+        EXPECT_GE(list->width(), list->minimumSizeHint().width());
+}
+
+TEST_F(FormTest, TabVisitsTheControlsInTheDescribedOrder)
+{
+    form->TimerTick->SetEnabled(false);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->RadioGroupTempSensor->Item(0)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::focusWidget() != nullptr; }, 1000));
+
+    std::vector<QWidget*> visited{QApplication::focusWidget()};
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.push_back(QApplication::focusWidget());
+    }
+    const std::vector<QWidget*> expected{form->RadioGroupTempSensor->Item(0),
+                                         form->RadioGroupTempUnits->Item(0),
+                                         form->EditHigh,
+                                         form->EditLow,
+                                         form->ComboBoxSupervision,
+                                         form->ComboBoxMeasurement,
+                                         form->ButtonUpdateDevice,
+                                         form->ButtonReadDevice,
+                                         form->RadioGroupTempSensor->Item(0)};
+    ASSERT_EQ(visited.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(visited[i], expected[i]) << "stop " << i << ": "
+                                           << (visited[i] ? visited[i]->objectName().toStdString() : "none");
+}
+
+}  // namespace
