@@ -190,6 +190,8 @@ const AcceptCase AcceptCases[] = {
      FrameStatus::FrameIncomplete},
     {"a read reply cannot start before the first send", LastSent::Nothing, {0x61, 0x03}, {},
      FrameStatus::FrameIncomplete},
+    {"two bytes are never a frame, even with length byte 0", LastSent::Nothing, {0x00, 0x00}, {0x00, 0x00},
+     FrameStatus::FrameIncomplete},
     {"length byte 2 needs a third byte", LastSent::Read, {0x06, 0x02}, {0x06, 0x02}, FrameStatus::FrameIncomplete},
     {"checksum not yet arrived", LastSent::Read, {0x61, 0x05, 0xB2, 0x1E, 0x25}, {0x61, 0x05, 0xB2, 0x1E, 0x25},
      FrameStatus::FrameIncomplete},

@@ -8,9 +8,11 @@
 #include <boost/math/policies/policy.hpp>
 #include <boost/math/special_functions/fpclassify.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 namespace {

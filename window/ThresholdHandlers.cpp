@@ -19,8 +19,7 @@ constexpr float NoOverride = std::numeric_limits<float>::infinity();
 // The low threshold's maximum: the high value less the gap, in single precision.
 float LowMaximum(const ThresholdField& high)
 {
-    const float maximum = high.Value() - LowThresholdGap;
-    return maximum;
+    return high.Value() - LowThresholdGap;
 }
 
 // The reading taken through the same text as the thresholds' ValueText, in the
@@ -87,6 +86,7 @@ void TProgrammerForm::RadioGroupTempSensorClick(QObject* /*Sender*/)
 void TProgrammerForm::EditHighExit(QObject* /*Sender*/)
 {
     HighThreshold.ReadEdit();
+    LowThreshold.ApplyLimits(LowMaximum(HighThreshold));
 }
 
 void TProgrammerForm::EditLowExit(QObject* /*Sender*/)

@@ -54,7 +54,8 @@ void LineWriter::Pump()
 void LineWriter::WriteStep(Transmission& front, Clock::time_point now)
 {
     const std::size_t end = ChunkEnd(front);
-    const std::size_t count = pacing_ == Pacing::Baud9600 ? 1 : end - pos_;
+    const std::size_t left = end - pos_;
+    const std::size_t count = pacing_ == Pacing::Baud9600 ? std::min<std::size_t>(1, left) : left;
     if (count > 0 && !write_(front.bytes.data() + pos_, count))
         delivered_ = false;
     pos_ += count;

@@ -115,7 +115,10 @@ public:
     static std::vector<std::uint8_t> Nak();
 
 signals:
+    // Emitted before the frame is answered, so a handler may still turn a
+    // knob for this very request.
     void FrameReceived(const sim::FrameRecord& record);
+    // Emitted once the reply's last byte has gone (or was lost).
     void FrameSent(const sim::FrameRecord& record);
 
 private:

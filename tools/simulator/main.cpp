@@ -23,18 +23,25 @@ void OnSignal(int)
     [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
 }
 
-// Signals become an event of the loop, so the program quits through Qt.
-void QuitOnSignals(QCoreApplication& app)
+// Signals become an event of the loop, so the program quits through Qt. The
+// handler goes in first; a signal caught before the loop runs waits in the
+// socket.
+bool CatchQuitSignals()
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
-        return;
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
+        return false;
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
+    return true;
+}
+
+void QuitOnSignals(QCoreApplication& app)
+{
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
 }
 
 const char* KindText(sim::RecordKind kind)
@@ -92,9 +99,11 @@ Options ParseOptions(const QCoreApplication& app)
 
 int main(int argc, char** argv)
 {
+    const bool signalsCaught = CatchQuitSignals();
     QCoreApplication app(argc, argv);
     const Options options = ParseOptions(app);
-    QuitOnSignals(app);
+    if (signalsCaught)
+        QuitOnSignals(app);
     try {
         sim::Transmitter transmitter;
         // A terminal does not mark the line as open; keep what it has not read.

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "tools/simulator/SilentLine.h"
+#include "tools/simulator/Transmitter.h"
+#include "window/Form.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// Runs the real program window (offscreen, shown) against simulated
+// transmitters and silent lines on pseudo-terminals, with real timers and real
+// serial I/O, and records every trace line with the instant it was written.
+//
+// A test adds its lines first (they are scanned in the order added; an
+// unplugged one is left out of the port list until it is plugged in again),
+// then calls StartProgram(), then waits for trace lines:
+//
+//     sim::Transmitter& device = AddTransmitter();
+//     StartProgram();
+//     const std::size_t scanned = WaitForLine(device.DevicePath() + " being scanned");
+//     WaitForState("READING_TXID", scanned);
+//
+// The waits fail the test (and stop it) when the line does not come in time;
+// the Try... forms return nothing instead, for checks that a line stays away.
+// Teardown destroys the window first, then restores the port lister, the
+// trace sink and the exception display, then destroys the lines.
+class EndToEndFixture : public ::testing::Test {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    struct TraceEntry {
+        std::string line;     // as written: time text, ": ", message
+        std::string message;  // the part after the time text
+        Clock::time_point at;
+    };
+
+    // A wait ran out; thrown after the failure has been recorded, so that the
+    // test stops there.
+    struct WaitTimeout : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+
+    static constexpr int DefaultTimeoutMs = 10000;
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Lines on the cable, in scan order; add them before StartProgram (or
+    // later: the program lists the ports afresh at every scan).
+    sim::Transmitter& AddTransmitter();
+    sim::SilentLine& AddSilentLine();
+
+    // Creates and shows the window; its first tick begins the scan.
+    void StartProgram();
+    TProgrammerForm& Form() const { return *form_; }
+    // Destroys the window before the test ends (the lines stay).
+    void StopProgram();
+
+    // Operator's clicks.
+    void ClickReadTransmitter();
+    void ClickUpdateTransmitter();
+
+    // The trace so far.
+    const std::vector<TraceEntry>& Trace() const { return trace_; }
+    std::size_t TraceSize() const { return trace_.size(); }
+    const std::string& Message(std::size_t index) const { return trace_.at(index).message; }
+    Clock::time_point LineTime(std::size_t index) const { return trace_.at(index).at; }
+    std::chrono::milliseconds Between(std::size_t earlier, std::size_t later) const;
+    // The messages from index from on.
+    std::vector<std::string> Messages(std::size_t from = 0) const;
+    // The last lines, for failure messages.
+    std::string TraceTail(std::size_t count = 30) const;
+
+    // Index of the first line at or after from whose message contains text
+    // (or matches pattern anywhere); nothing if there is none yet.
+    std::optional<std::size_t> FindLine(const std::string& text, std::size_t from = 0) const;
+    std::optional<std::size_t> FindLineMatching(const std::regex& pattern, std::size_t from = 0) const;
+
+    // Serves the event loop until such a line is there; returns its index.
+    std::size_t WaitForLine(const std::string& text, std::size_t from = 0,
+                            int timeoutMs = DefaultTimeoutMs);
+    std::size_t WaitForLineMatching(const std::regex& pattern, std::size_t from = 0,
+                                    int timeoutMs = DefaultTimeoutMs);
+    // The tick line "timer triggered for state " + state, matched whole.
+    std::size_t WaitForState(const std::string& state, std::size_t from = 0,
+                             int timeoutMs = DefaultTimeoutMs);
+    std::optional<std::size_t> TryWaitForLine(const std::string& text, std::size_t from = 0,
+                                              int timeoutMs = DefaultTimeoutMs);
+    std::optional<std::size_t> TryWaitForState(const std::string& state, std::size_t from = 0,
+                                               int timeoutMs = DefaultTimeoutMs);
+
+    // Serves the event loop until condition holds; false when time ran out.
+    static bool WaitFor(const std::function<bool()>& condition, int timeoutMs = DefaultTimeoutMs);
+    // Serves the event loop for a while (for checks that nothing happens).
+    static void Serve(int ms);
+
+    // Messages that reached the exception display.
+    const std::vector<std::string>& Exceptions() const { return exceptions_; }
+
+    static std::string StateLine(const std::string& state) { return "timer triggered for state " + state; }
+
+private:
+    struct Line {
+        sim::Transmitter* transmitter = nullptr;
+        sim::SilentLine* silent = nullptr;
+        std::string DevicePath() const;
+    };
+
+    std::vector<std::string> DevicePaths() const;
+    std::optional<std::size_t> FindIf(const std::function<bool(const std::string&)>& match,
+                                      std::size_t from) const;
+    std::optional<std::size_t> WaitIf(const std::function<bool(const std::string&)>& match,
+                                      std::size_t from, int timeoutMs);
+    std::size_t MustWait(const std::function<bool(const std::string&)>& match, std::size_t from,
+                         int timeoutMs, const std::string& what);
+
+    std::vector<std::unique_ptr<sim::Transmitter>> transmitters_;
+    std::vector<std::unique_ptr<sim::SilentLine>> silentLines_;
+    std::vector<Line> lines_;
+    std::unique_ptr<TProgrammerForm> form_;
+    std::vector<TraceEntry> trace_;
+    std::vector<std::string> exceptions_;
+};

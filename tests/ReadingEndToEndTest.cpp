@@ -1,0 +1,406 @@
+// Reading and monitoring as a technician meets them: the real window, real
+// timers and a simulated KW3608 on a pseudo-terminal.
+
+#include "EndToEndFixture.h"
+
+#include "platform/RadioGroup.h"
+#include "tools/simulator/RegisterBank.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace reg = sim::reg;
+
+// One step of an expected trace: a line with exactly this message, or one or
+// more consecutive "RX: " lines that together carry these bytes.
+struct Step {
+    bool received = false;
+    std::string text;
+};
+
+Step Line(std::string message) { return {false, std::move(message)}; }
+Step State(const std::string& state) { return {false, "timer triggered for state " + state}; }
+Step Rx(std::string hex) { return {true, std::move(hex)}; }
+
+QString DegreesF() { return QString(QChar(0x00B0)) + "F"; }
+QString DegreesC() { return QString(QChar(0x00B0)) + "C"; }
+
+std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
+
+class ReadingEndToEndTest : public EndToEndFixture {
+protected:
+    void SetUp() override
+    {
+        EndToEndFixture::SetUp();
+        savedLocale_ = QLocale();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    void TearDown() override
+    {
+        EndToEndFixture::TearDown();
+        QLocale::setDefault(savedLocale_);
+    }
+
+    // The trace from index from on follows steps, line by line.
+    ::testing::AssertionResult TraceFollows(std::size_t from, const std::vector<Step>& steps) const
+    {
+        std::size_t i = from;
+        for (std::size_t s = 0; s < steps.size(); ++s) {
+            const Step& step = steps[s];
+            if (!step.received) {
+                if (i >= TraceSize() || Message(i) != step.text)
+                    return Mismatch(from, i, s, "\"" + step.text + "\"");
+                ++i;
+                continue;
+            }
+            std::string bytes;
+            for (; i < TraceSize() && Message(i).rfind("RX: ", 0) == 0; ++i)
+                bytes += (bytes.empty() ? "" : " ") + Message(i).substr(4);
+            if (bytes != step.text)
+                return Mismatch(from, i, s, "received bytes " + step.text + ", got \"" + bytes + "\"");
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    ::testing::AssertionResult Mismatch(std::size_t from, std::size_t at, std::size_t step,
+                                        const std::string& wanted) const
+    {
+        auto failure = ::testing::AssertionFailure();
+        failure << "step " << step << " expected " << wanted << " at line " << at << "; the trace:\n";
+        for (std::size_t i = from; i < TraceSize() && i < at + 5; ++i)
+            failure << "  [" << i << "] " << Message(i) << '\n';
+        return failure;
+    }
+
+    // The last line before index that starts with prefix.
+    std::size_t LastBefore(std::size_t index, const std::string& prefix) const
+    {
+        for (std::size_t i = index; i-- > 0;)
+            if (Message(i).rfind(prefix, 0) == 0)
+                return i;
+        ADD_FAILURE() << "no line starting with \"" << prefix << "\" before line " << index;
+        return index;
+    }
+
+    // The first tick line at or after from, whatever its state.
+    std::optional<std::size_t> NextStateLine(std::size_t from) const
+    {
+        return FindLine("timer triggered for state ", from);
+    }
+
+    // A delay the program keeps: a generous band around the nominal value.
+    static void ExpectAbout(std::chrono::milliseconds measured, int nominalMs, const std::string& what)
+    {
+        EXPECT_GE(measured.count(), nominalMs / 2) << what;
+        EXPECT_LE(measured.count(), nominalMs * 5 / 2) << what;
+    }
+
+    // The operator's click on an item of a radio group.
+    static void ClickItem(TRadioGroup* group, int index)
+    {
+        QRadioButton* item = group->Item(index);
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(item, Qt::LeftButton, Qt::NoModifier, QPoint(6, item->height() / 2));
+        ASSERT_EQ(group->ItemIndex(), index) << "the click did not reach the item";
+    }
+
+private:
+    QLocale savedLocale_;
+};
+
+// The messages of a complete read of the default transmitter, from the tick
+// of READING_TXID to the first tick of monitoring.
+std::vector<Step> DefaultReadSteps()
+{
+    return {State("READING_TXID"),
+            Line("TXID is 123456"),
+            Line("reading temperature probe configuration"),
+            Line("TX: 61 03 3A 9E"),
+            Rx("61 04 00 16 7B"),
+            State("READING_TEMP_SOURCE"),
+            Line("temperature source is 0"),
+            Line("reading temperature high threshold"),
+            Line("TX: 61 03 1A 7E"),
+            Rx("61 06 00 00 A0 42 49"),
+            State("READING_TEMP_THRESH_HIGH"),
+            Line("reading temperature low threshold"),
+            Line("TX: 61 03 22 86"),
+            Rx("61 06 00 00 20 42 C9"),
+            State("READING_TEMP_THRESH_LOW"),
+            Line("reading supervision interval"),
+            Line("TX: 61 03 04 68"),
+            Rx("61 06 A0 BB 0D 00 CF"),
+            State("READING_SUP_INTERVAL"),
+            Line("reading measurement interval"),
+            Line("TX: 61 03 08 6C"),
+            Rx("61 06 E0 93 04 00 DE"),
+            State("READING_MEAS_INTERVAL"),
+            Line("Transmitter read"),
+            State("MONITORING_BEGIN")};
+}
+
+TEST_F(ReadingEndToEndTest, AFullReadIsTracedStepByStepShownAndFollowedByMonitoring)
+{
+    sim::Transmitter& device = AddTransmitter();
+    StartProgram();
+
+    const std::size_t reading = WaitForState("READING_TXID");
+    const std::size_t monitoringTemp = WaitForState("MONITORING_TEMP", reading);
+    const std::size_t nextCycle = WaitForState("MONITORING_BEGIN", monitoringTemp);
+
+    std::vector<Step> steps = DefaultReadSteps();
+    const std::vector<Step> cycle{Line("TX: 61 03 FE 62"),        Rx("61 05 01 E2 40 89"),
+                                  State("MONITORING_TXID"),       Line("TX: 61 03 FD 61"),
+                                  Rx("61 06 00 00 91 42 3A"),     State("MONITORING_TEMP"),
+                                  Line("temperature is 72.5"),    State("MONITORING_BEGIN"),
+                                  Line("TX: 61 03 FE 62")};
+    steps.insert(steps.end(), cycle.begin(), cycle.end());
+    EXPECT_TRUE(TraceFollows(reading, steps));
+
+    TProgrammerForm& form = Form();
+    EXPECT_EQ(Text(form.EditModel), "KW3608");
+    EXPECT_EQ(Text(form.EditTXID), "123456");
+    EXPECT_EQ(form.RadioGroupTempSensor->ItemIndex(), 0);
+    EXPECT_TRUE(form.RadioGroupTempSensor->Item(0)->isChecked());
+    EXPECT_EQ(Text(form.EditHigh), "80");
+    EXPECT_EQ(Text(form.EditLow), "40");
+    EXPECT_EQ(form.LabelHighUnits->text(), DegreesF());
+    EXPECT_EQ(form.LabelLowUnits->text(), DegreesF());
+    EXPECT_EQ(form.ComboBoxSupervision->currentText().toStdString(), "03");
+    EXPECT_EQ(form.ComboBoxMeasurement->currentText().toStdString(), "01");
+    EXPECT_EQ(form.StatusPanel1->text().toStdString(), "Transmitter read");
+    EXPECT_EQ(Text(form.EditCurrentTemp), "72.5");
+    EXPECT_EQ(form.LabelCurrentTempUnits->text(), DegreesF());
+
+    // The ambient sensor was asked, never the probe, and nothing was written.
+    EXPECT_FALSE(device.ReadsOf(reg::AmbientTemp).empty());
+    EXPECT_TRUE(device.ReadsOf(reg::ProbeTemp).empty());
+    for (const sim::FrameRecord& request : device.Log().Requests())
+        EXPECT_TRUE(request.IsRead()) << request.Hex();
+
+    // The cycle: the temperature request follows the TXID reply at once, the
+    // display waits 3000 ms after the temperature reply, the next TXID
+    // request another 3000 ms.
+    const std::size_t monitoringTxid = WaitForState("MONITORING_TXID", reading);
+    EXPECT_LT(Between(LastBefore(monitoringTxid, "RX: "), monitoringTxid), 1500ms)
+        << "the temperature request waited for a timeout instead of the TXID reply";
+    ExpectAbout(Between(LastBefore(monitoringTemp, "RX: "), monitoringTemp), 3000,
+                "from the temperature reply to its display");
+    ExpectAbout(Between(monitoringTemp, nextCycle), 3000, "from the display to the next TXID request");
+    EXPECT_TRUE(Exceptions().empty());
+}
+
+struct UnitsCase {
+    const char* name;
+    bool beforeRead;  // else once the read is done
+};
+
+class ReadingInCelsius : public ReadingEndToEndTest, public ::testing::WithParamInterface<UnitsCase> {};
+
+TEST_P(ReadingInCelsius, ThresholdsAndTheLiveTemperatureAreShownInCelsius)
+{
+    AddTransmitter();
+    StartProgram();
+    if (GetParam().beforeRead)
+        ClickItem(Form().RadioGroupTempUnits, 1);  // before the first tick
+    const std::size_t read = WaitForLine("Transmitter read");
+    if (!GetParam().beforeRead)
+        ClickItem(Form().RadioGroupTempUnits, 1);
+
+    TProgrammerForm& form = Form();
+    EXPECT_EQ(Text(form.EditHigh), "27");
+    EXPECT_EQ(Text(form.EditLow), "4");
+    EXPECT_EQ(form.LabelHighUnits->text(), DegreesC());
+    EXPECT_EQ(form.LabelLowUnits->text(), DegreesC());
+    // The settings stay what the transmitter holds, in °F.
+    EXPECT_EQ(form.HighThreshold.Value(), 80.0f);
+    EXPECT_EQ(form.LowThreshold.Value(), 40.0f);
+
+    WaitForLine("temperature is 22.5", read);
+    EXPECT_EQ(Text(form.EditCurrentTemp), "22.5");
+    EXPECT_EQ(form.LabelCurrentTempUnits->text(), DegreesC());
+}
+
+INSTANTIATE_TEST_SUITE_P(, ReadingInCelsius,
+                         ::testing::Values(UnitsCase{"SwitchedBeforeTheRead", true},
+                                           UnitsCase{"SwitchedAfterTheRead", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ConfigurationCase {
+    const char* name;
+    bool probe;
+    float high;
+    float low;
+    std::uint32_t supervisionMinutes;
+    std::uint32_t measurementMinutes;
+    // What the window shows.
+    const char* highShown;
+    const char* lowShown;
+    const char* supervisionShown;
+    const char* measurementShown;
+    std::uint8_t temperatureRegister;
+    const char* temperatureShown;
+};
+
+class ReadingAConfiguration : public ReadingEndToEndTest,
+                              public ::testing::WithParamInterface<ConfigurationCase> {};
+
+TEST_P(ReadingAConfiguration, IsShownWithinTheSourcesLimitsAndTheListsItems)
+{
+    const ConfigurationCase& c = GetParam();
+    sim::Transmitter& device = AddTransmitter();
+    sim::RegisterBank& registers = device.Registers();
+    registers.SelectProbe(c.probe);
+    registers.SetFloat(reg::ThreshHigh, c.high);
+    registers.SetFloat(reg::ThreshLow, c.low);
+    registers.SetBits(reg::SupInterval, c.supervisionMinutes * sim::value::CountsPerMinute);
+    registers.SetBits(reg::MeasInterval, c.measurementMinutes * sim::value::CountsPerMinute);
+    StartProgram();
+
+    const std::size_t read = WaitForLine("Transmitter read");
+    EXPECT_TRUE(FindLine(std::string("temperature source is ") + (c.probe ? "1" : "0")).has_value());
+    TProgrammerForm& form = Form();
+    EXPECT_EQ(form.RadioGroupTempSensor->ItemIndex(), c.probe ? 1 : 0);
+    EXPECT_EQ(Text(form.EditHigh), c.highShown);
+    EXPECT_EQ(Text(form.EditLow), c.lowShown);
+    EXPECT_EQ(form.ComboBoxSupervision->currentText().toStdString(), c.supervisionShown);
+    EXPECT_EQ(form.ComboBoxMeasurement->currentText().toStdString(), c.measurementShown);
+    // What was read is kept as read, whatever the window shows.
+    EXPECT_EQ(form.Readings.ThreshHigh, c.high);
+    EXPECT_EQ(form.Readings.ThreshLow, c.low);
+    EXPECT_EQ(form.Readings.SupInterval, static_cast<std::int32_t>(c.supervisionMinutes));
+    EXPECT_EQ(form.Readings.MeasInterval, static_cast<std::int32_t>(c.measurementMinutes));
+
+    WaitForLine(std::string("temperature is ") + c.temperatureShown, read);
+    EXPECT_EQ(Text(form.EditCurrentTemp), c.temperatureShown);
+    const std::uint8_t other = c.temperatureRegister == reg::ProbeTemp ? reg::AmbientTemp : reg::ProbeTemp;
+    EXPECT_EQ(device.ReadsOf(c.temperatureRegister).size(), 1u);
+    EXPECT_TRUE(device.ReadsOf(other).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ReadingAConfiguration,
+    ::testing::Values(
+        ConfigurationCase{"ProbeThresholdsBelowTheAmbientMinimum", true, -30.0f, -35.0f, 2, 7, "-30", "-35", "03",
+                          "01", reg::ProbeTemp, "68.0"},
+        ConfigurationCase{"AmbientThresholdsBelowItsMinimum", false, -30.0f, -35.0f, 5, 10, "0", "-4", "05", "10",
+                          reg::AmbientTemp, "72.5"},
+        ConfigurationCase{"LowThresholdTooCloseToTheHighOne", false, 80.0f, 79.0f, 60, 30, "80", "76", "60", "30",
+                          reg::AmbientTemp, "72.5"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReadingEndToEndTest, ATransmitterThatStopsAnsweringHalfwayIsGivenUpAndTheScanStartsOver)
+{
+    sim::Transmitter& device = AddTransmitter();
+    StartProgram();
+    WaitForLine("Transmitter read");
+
+    // A second read, in which the low threshold gets no answer: the value of
+    // the first read must not count as one.
+    device.SetSilentFor(reg::ThreshLow, true);
+    const std::size_t clicked = TraceSize();
+    ClickReadTransmitter();
+    const std::size_t request = WaitForLine("TX: 61 03 22 86", clicked);
+    const std::size_t gaveUp = WaitForState("READING_TEMP_THRESH_LOW", request);
+    ExpectAbout(Between(request, gaveUp), 3000, "the low threshold's reply timeout");
+    const std::size_t next = WaitForState("SCAN_NEXT", gaveUp);
+    EXPECT_EQ(NextStateLine(gaveUp + 1), next) << TraceTail();
+    EXPECT_FALSE(FindLine("reading supervision interval", clicked).has_value()) << TraceTail();
+    // What was shown stays until the new scan clears it.
+    EXPECT_EQ(Text(Form().EditTXID), "123456");
+    EXPECT_EQ(Text(Form().EditHigh), "80");
+
+    const std::size_t rescan = WaitForState("SCAN_BEGIN", next);
+    ExpectAbout(Between(next, rescan), 3000, "the pause before a new scan");
+    WaitForLine(device.DevicePath() + " being scanned", rescan);
+    EXPECT_TRUE(Exceptions().empty());
+}
+
+struct SwapCase {
+    const char* name;
+    std::function<void(sim::Transmitter&)> swap;
+    bool txidAnswered;  // the old line still answers, with another TXID
+};
+
+class TransmitterSwappedWhileMonitored : public ReadingEndToEndTest,
+                                         public ::testing::WithParamInterface<SwapCase> {};
+
+TEST_P(TransmitterSwappedWhileMonitored, IsFoundByANewScanAndReadFromTheStart)
+{
+    sim::Transmitter& device = AddTransmitter();
+    StartProgram();
+    WaitForLine("temperature is 72.5");
+
+    const std::size_t swapped = TraceSize();
+    GetParam().swap(device);
+    const std::size_t check = WaitForState("MONITORING_TXID", swapped);
+    const std::size_t rescan = WaitForState("SCAN_BEGIN", check);
+    EXPECT_EQ(NextStateLine(check + 1), rescan) << "the TXID check did not go straight to a new scan";
+    ExpectAbout(Between(check, rescan), 3000, "from the failed TXID check to the new scan");
+    EXPECT_FALSE(FindLine("TX: 61 03 FD", check).value_or(rescan) < rescan)
+        << "the temperature of an unknown transmitter was asked";
+    if (GetParam().txidAnswered)
+        EXPECT_TRUE(FindLine("RX: 61 05 09 FB F1", swapped).value_or(check) < check) << TraceTail();
+
+    const std::size_t shown = WaitForLine("TXID is 654321", rescan);
+    EXPECT_EQ(Text(Form().EditTXID), "654321");
+    WaitForLine("Transmitter read", shown);
+    WaitForLine("temperature is 72.5", shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , TransmitterSwappedWhileMonitored,
+    ::testing::Values(SwapCase{"OnTheCable", [](sim::Transmitter& d) { d.PlugSwapped(); }, false},
+                      SwapCase{"TxidRegisterChanged", [](sim::Transmitter& d) { d.Registers().SetTxid(654321); },
+                               true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReadingEndToEndTest, SwitchingTheSourceWhileMonitoringAsksTheOtherSensorAndWritesNothing)
+{
+    sim::Transmitter& device = AddTransmitter();
+    StartProgram();
+    WaitForLine("temperature is 72.5");
+    device.ClearLog();
+    TProgrammerForm& form = Form();
+
+    ClickItem(form.RadioGroupTempSensor, 1);
+    EXPECT_EQ(Text(form.EditCurrentTemp), "");
+    EXPECT_EQ(form.LabelCurrentTempUnits->text(), QString());
+    const std::size_t toProbe = TraceSize();
+    const std::size_t probeRequest = WaitForLine("TX: 61 03 FC 60", toProbe);
+    EXPECT_FALSE(FindLine("TX: 61 03 FD 61", toProbe).has_value());
+    WaitForLine("temperature is 68.0", probeRequest);
+    EXPECT_EQ(Text(form.EditCurrentTemp), "68.0");
+    EXPECT_EQ(form.LabelCurrentTempUnits->text(), DegreesF());
+
+    ClickItem(form.RadioGroupTempSensor, 0);
+    const std::size_t toAmbient = TraceSize();
+    const std::size_t ambientRequest = WaitForLine("TX: 61 03 FD 61", toAmbient);
+    EXPECT_FALSE(FindLine("TX: 61 03 FC 60", toAmbient).has_value());
+    WaitForLine("temperature is 72.5", ambientRequest);
+
+    EXPECT_FALSE(FindLine("TX: 62", toProbe).has_value()) << TraceTail();
+    for (const sim::FrameRecord& request : device.Log().Requests())
+        EXPECT_TRUE(request.IsRead()) << request.Hex();
+    EXPECT_EQ(device.Registers().Bits(reg::TempSource), sim::value::SourceAmbient);
+    EXPECT_EQ(device.Registers().Bits(reg::ExternEnable), sim::value::ExternAmbient);
+}
+
+}  // namespace
