@@ -16,17 +16,15 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
 void TEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    if (FocusMovedWithinWindow(event->reason()))
+    if (FocusMovedWithinWindow())
         Raise(OnExit);
 }
 
-// Deactivation and popups (a message box) hand the focus back later without
-// the operator having left the box; a window being torn down has no new
-// focus inside it.
-bool TEdit::FocusMovedWithinWindow(Qt::FocusReason reason) const
+// The new focus widget is already set when the focus-out arrives. On window
+// deactivation or a popup (a message box) it lies in another window, or there
+// is none; the operator has not left the box then, and the focus comes back.
+bool TEdit::FocusMovedWithinWindow() const
 {
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-        return false;
     const QWidget* next = QApplication::focusWidget();
     return next != nullptr && next != this && next->window() == window();
 }

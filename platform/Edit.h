@@ -22,6 +22,6 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    bool FocusMovedWithinWindow(Qt::FocusReason reason) const;
+    bool FocusMovedWithinWindow() const;
     void Raise(const std::function<void(QObject*)>& event);
 };

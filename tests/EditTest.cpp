@@ -73,10 +73,15 @@ TEST_F(EditTest, TabToTheNextControlLeavesTheBox)
     EXPECT_EQ(events, std::vector<std::string>{"exit"});
 }
 
+// Another window with a control of its own takes the focus, as a message box
+// with its button does.
 TEST_F(EditTest, WindowDeactivationAndReturnRaiseNothing)
 {
     QWidget box;
+    auto* boxControl = new QPushButton("OK", &box);
     ASSERT_TRUE(ShowActive(box));
+    boxControl->setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return boxControl->hasFocus(); }));
     ASSERT_FALSE(window->isActiveWindow());
     box.hide();
     ASSERT_TRUE(ShowActive(*window));

@@ -24,7 +24,7 @@ std::string MessageOf(const std::string& line)
 
 }  // namespace
 
-std::string EndToEndFixture::Line::DevicePath() const
+std::string EndToEndFixture::AttachedLine::DevicePath() const
 {
     return transmitter ? transmitter->DevicePath() : silent->DevicePath();
 }
@@ -67,7 +67,7 @@ sim::SilentLine& EndToEndFixture::AddSilentLine()
 std::vector<std::string> EndToEndFixture::DevicePaths() const
 {
     std::vector<std::string> paths;
-    for (const Line& line : lines_) {
+    for (const AttachedLine& line : lines_) {
         std::string path = line.DevicePath();
         if (!path.empty())
             paths.push_back(std::move(path));

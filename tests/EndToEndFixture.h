@@ -110,7 +110,7 @@ protected:
     static std::string StateLine(const std::string& state) { return "timer triggered for state " + state; }
 
 private:
-    struct Line {
+    struct AttachedLine {
         sim::Transmitter* transmitter = nullptr;
         sim::SilentLine* silent = nullptr;
         std::string DevicePath() const;
@@ -126,7 +126,7 @@ private:
 
     std::vector<std::unique_ptr<sim::Transmitter>> transmitters_;
     std::vector<std::unique_ptr<sim::SilentLine>> silentLines_;
-    std::vector<Line> lines_;
+    std::vector<AttachedLine> lines_;
     std::unique_ptr<TProgrammerForm> form_;
     std::vector<TraceEntry> trace_;
     std::vector<std::string> exceptions_;

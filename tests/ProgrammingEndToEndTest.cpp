@@ -49,7 +49,6 @@ Step State(const std::string& state) { return {false, "timer triggered for state
 Step Rx(std::string hex) { return {true, std::move(hex)}; }
 
 std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
-std::string Text(const QLabel* label) { return label->text().toStdString(); }
 
 std::vector<std::string> RequestsHex(const sim::Transmitter& device)
 {
@@ -395,11 +394,12 @@ TEST_P(VerificationFailure, EndsTheRunAtOnceWithTheDeviceFailedMessage)
     const std::size_t readBack = WaitForLine(c.readBack, clicked);
     const std::size_t verifying = WaitForState(c.verifying, readBack);
     EXPECT_EQ(NextStateLine(verifying + 1), failed) << "the mismatch did not end the run at once";
-    if (c.readBackAnswered)
+    if (c.readBackAnswered) {
         EXPECT_LT(Between(LastBefore(verifying, "RX: "), verifying), 1500ms)
             << "the comparison waited for a timeout instead of the reply";
-    else
+    } else {
         ExpectAbout(Between(readBack, verifying), 3000, "the read-back's reply timeout");
+    }
     EXPECT_EQ(Message(failed + 1), DeviceFailed);
     EXPECT_EQ(form.StatusPanel1->text().toStdString(), DeviceFailed);
     EXPECT_FALSE(FindLine("Transmitter programmed", clicked).has_value());
@@ -590,8 +590,9 @@ TEST_P(UpdateWithoutTransmitter, WritesNothingAndLeavesTheSessionAsItIs)
     EXPECT_FALSE(FindLine(StateLine("CHECKING"), clicked).has_value()) << TraceTail();
     EXPECT_FALSE(FindLine("PREPARE_", clicked).has_value()) << TraceTail();
     EXPECT_FALSE(FindLine("TX: 62", clicked).has_value()) << TraceTail();
-    if (GetParam().nextState)
+    if (GetParam().nextState) {
         EXPECT_EQ(NextStateLine(clicked), FindLine(StateLine(GetParam().nextState), clicked)) << TraceTail();
+    }
     if (silent_) {
         // Nothing but product-type requests reached the line.
         const std::vector<std::uint8_t> pti{0x61, 0x03, 0xFF, 0x63};

@@ -3,6 +3,7 @@
 
 #include "EndToEndFixture.h"
 
+#include "platform/Edit.h"
 #include "platform/RadioGroup.h"
 #include "tools/simulator/RegisterBank.h"
 
@@ -356,8 +357,9 @@ TEST_P(TransmitterSwappedWhileMonitored, IsFoundByANewScanAndReadFromTheStart)
     ExpectAbout(Between(check, rescan), 3000, "from the failed TXID check to the new scan");
     EXPECT_FALSE(FindLine("TX: 61 03 FD", check).value_or(rescan) < rescan)
         << "the temperature of an unknown transmitter was asked";
-    if (GetParam().txidAnswered)
+    if (GetParam().txidAnswered) {
         EXPECT_TRUE(FindLine("RX: 61 05 09 FB F1", swapped).value_or(check) < check) << TraceTail();
+    }
 
     const std::size_t shown = WaitForLine("TXID is 654321", rescan);
     EXPECT_EQ(Text(Form().EditTXID), "654321");
