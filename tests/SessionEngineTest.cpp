@@ -14,7 +14,25 @@
 
 namespace {
 
-class SessionEngineTest : public FormHarness {};
+class SessionEngineTest : public FormHarness {
+protected:
+    // The port layer's message for a port that cannot be opened, taken from
+    // a port component of its own over the same list.
+    std::string OpenFailure(int index) const
+    {
+        TnrComm port;
+        port.DeviceListLoad();
+        port.SetDeviceIndex(index);
+        std::string message;
+        try {
+            port.SetActive(true);
+        } catch (const Exception& error) {
+            message = error.Message();
+        }
+        EXPECT_FALSE(message.empty());
+        return message;
+    }
+};
 
 using Step = std::pair<SessionState, int>;
 
@@ -101,6 +119,10 @@ TEST_F(SessionEngineTest, ScanBeginWithoutPortsWaitsAndResetsTheWindow)
     EXPECT_EQ(form->LowThreshold.Value(), 40.0f);
     EXPECT_EQ(form->EditHigh->text(), "80");
     EXPECT_EQ(form->EditLow->text(), "40");
+    // The sensor is reset before the thresholds, which then take the sensor's
+    // own limits: the low maximum is not the high value less the gap.
+    EXPECT_EQ(form->HighThreshold.CurrentMin(), 0.0f);
+    EXPECT_EQ(form->LowThreshold.CurrentMax(), 136.0f);
     EXPECT_EQ(form->ComboBoxSupervision->currentText(), "03");
     EXPECT_EQ(form->ComboBoxMeasurement->currentText(), "01");
     EXPECT_EQ(form->Readings.CurrentTemp, NoTemperature);
@@ -125,18 +147,15 @@ TEST_F(SessionEngineTest, ScanBeginClosesThePortAndSelectsTheFirst)
 // A port that cannot be opened is skipped; the ports after it are still tried.
 TEST_F(SessionEngineTest, PortThatCannotBeOpenedIsSkipped)
 {
-    const std::string missing = AddMissingPort();
+    AddMissingPort();
     PseudoTerminal& line = AddLine();
     Tick();  // SCAN_BEGIN
     std::size_t mark = Mark();
 
     Tick();  // SCANNING on the missing port
 
-    std::vector<std::string> lines = TracedSince(mark);
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], StateLine("SCANNING"));
-    EXPECT_EQ(lines[1].rfind("Exception: ", 0), 0u) << lines[1];
-    EXPECT_NE(lines[1].find(missing), std::string::npos) << lines[1];
+    EXPECT_EQ(TracedSince(mark),
+              (std::vector<std::string>{StateLine("SCANNING"), "Exception: " + OpenFailure(0)}));
     EXPECT_EQ(form->State(), SCAN_NEXT);
     EXPECT_EQ(form->TimerTick->Interval(), 1);
 
