@@ -382,14 +382,22 @@ INSTANTIATE_TEST_SUITE_P(PortDiscoveryEndToEnd, UnopenablePortTest,
                          [](const ::testing::TestParamInfo<UnopenableCase>& info) { return info.param.name; });
 
 // With no port at all the program looks for ports every three seconds, sends
-// nothing and asks for the cable.
+// nothing and asks for the cable; what the operator set meanwhile is put back
+// to the defaults each time.
 TEST_F(PortDiscoveryEndToEndTest, WithoutPortsTheListIsReadAgainEveryThreeSeconds)
 {
     StartProgram();
 
     std::vector<std::size_t> begins{WaitForState("SCAN_BEGIN")};
+    Form().RadioGroupTempSensor->SetItemIndex(Probe);
+    Form().HighThreshold.SetValue(100.0f, false);
+    Form().LowThreshold.SetValue(-20.0f, false);
+    Form().ComboBoxSupervision->setCurrentIndex(Form().ComboBoxSupervision->findText("30"));
+    Form().ComboBoxMeasurement->setCurrentIndex(Form().ComboBoxMeasurement->findText("60"));
+    ASSERT_EQ(Form().EditHigh->text().toStdString(), "100");
     for (int round = 0; round < 2; ++round)
         begins.push_back(WaitForState("SCAN_BEGIN", begins.back() + 1));
+    ExpectDisconnectedDefaults();
     for (std::size_t i = 0; i < begins.size(); ++i) {
         SCOPED_TRACE(i);
         ASSERT_GT(TraceSize(), begins[i] + 1);
@@ -450,13 +458,14 @@ TEST_F(PortDiscoveryEndToEndTest, ReadTransmitterWhileConnectedStartsAFreshScanF
     EXPECT_TRUE(Exceptions().empty());
 }
 
-// Replies whose bytes come in pieces or behind line noise are recognised; a
-// reply whose checksum is wrong is not, and the scan moves on after the
-// timeout to a sound transmitter on the next port.
+// Replies whose bytes come in pieces or behind line noise are recognised. A
+// reply with a wrong checksum, or a valid frame that is no product-type reply,
+// is not: the port's full timeout runs, and the scan moves on to a sound
+// transmitter on the next port.
 struct ReplyShapeCase {
     const char* name;
     std::function<void(sim::Transmitter&)> shape;
-    std::string onTheWire;  // what the program must receive
+    std::vector<std::uint8_t> onTheWire;  // what the program must receive
     bool recognised;
 };
 
@@ -473,7 +482,9 @@ TEST_P(PtiReplyShapeTest, DecidesWhetherTheFirstPortIsTheTransmitter)
 
     const std::size_t scanning = WaitForScanOf(shaped.DevicePath(), 0);
     const std::size_t reading = WaitForState("READING_PTI", scanning);
-    EXPECT_EQ(ReceivedBetween(scanning, reading), c.onTheWire) << TraceTail();
+    EXPECT_EQ(ReceivedBetween(scanning, reading),
+              HexText(c.onTheWire.data(), static_cast<int>(c.onTheWire.size())))
+        << TraceTail();
     const std::size_t after = WaitForAnyState(reading + 1);
     if (c.recognised) {
         EXPECT_LT(Between(scanning, reading), ShortenedWaitBelow);
@@ -483,6 +494,8 @@ TEST_P(PtiReplyShapeTest, DecidesWhetherTheFirstPortIsTheTransmitter)
         EXPECT_EQ(Form().Port->ComName(), shaped.DevicePath());
         EXPECT_TRUE(spare.ReceivedFrames().empty()) << "the next port was tried";
     } else {
+        // The wait is counted from the request or, after a frame the state
+        // does not expect, from that frame: either way well past 2.5 s.
         EXPECT_GE(Between(scanning, reading), PauseAtLeast) << "the port was given up before its timeout";
         EXPECT_EQ(Message(after), StateLine("SCAN_NEXT")) << TraceTail();
         EXPECT_EQ(CountLines("reading TXID", reading, after), 0u) << TraceTail();
@@ -493,26 +506,43 @@ TEST_P(PtiReplyShapeTest, DecidesWhetherTheFirstPortIsTheTransmitter)
 }
 
 const std::vector<std::uint8_t> Noise{0x00, 0xFF, 0x3C, 0x62};
+const std::vector<std::uint8_t> KW3608Pti{0x61, 0x05, 0xB2, 0x1E, 0x25, 0x5B};
+
+std::vector<std::uint8_t> Joined(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The KW3608's product type under the length byte of a 4-byte value.
+const std::vector<std::uint8_t> PtiWithWrongLength = sim::WithChecksum({0x61, 0x06, 0x00, 0xB2, 0x1E, 0x25});
 
 INSTANTIATE_TEST_SUITE_P(
     PortDiscoveryEndToEnd, PtiReplyShapeTest,
     ::testing::Values(
-        ReplyShapeCase{"InTwoPieces", [](sim::Transmitter& t) { t.SetSplitOffsets({3}); },
-                       KW3608PtiReply, true},
+        ReplyShapeCase{"InTwoPieces", [](sim::Transmitter& t) { t.SetSplitOffsets({3}); }, KW3608Pti, true},
         ReplyShapeCase{"ByteByByte", [](sim::Transmitter& t) { t.SetSplitOffsets({1, 2, 3, 4, 5}); },
-                       KW3608PtiReply, true},
+                       KW3608Pti, true},
         ReplyShapeCase{"PacedAt9600Baud", [](sim::Transmitter& t) { t.SetPacing(sim::Pacing::Baud9600); },
-                       KW3608PtiReply, true},
+                       KW3608Pti, true},
         ReplyShapeCase{"BehindNoise", [](sim::Transmitter& t) { t.SetNoiseBeforeReply(Noise); },
-                       "00 FF 3C 62 " + KW3608PtiReply, true},
+                       Joined(Noise, KW3608Pti), true},
         ReplyShapeCase{"BehindNoiseInPieces",
                        [](sim::Transmitter& t) {
                            t.SetNoiseBeforeReply(Noise);
                            t.SetSplitOffsets({2, 5, 7});
                        },
-                       "00 FF 3C 62 " + KW3608PtiReply, true},
+                       Joined(Noise, KW3608Pti), true},
         ReplyShapeCase{"WithACorruptedChecksum", [](sim::Transmitter& t) { t.CorruptNextReplies(1); },
-                       "61 05 B2 1E 25 5C", false}),
+                       {0x61, 0x05, 0xB2, 0x1E, 0x25, 0x5C}, false},
+        ReplyShapeCase{"AsANak",
+                       [](sim::Transmitter& t) {
+                           t.SetScriptedReply(sim::reg::ProductType, sim::Transmitter::Nak());
+                       },
+                       sim::Transmitter::Nak(), false},
+        ReplyShapeCase{"WithTheWrongLengthByte",
+                       [](sim::Transmitter& t) { t.SetScriptedReply(sim::reg::ProductType, PtiWithWrongLength); },
+                       PtiWithWrongLength, false}),
     [](const ::testing::TestParamInfo<ReplyShapeCase>& info) { return info.param.name; });
 
 // The cable is pulled while the transmitter is read or watched: the program's

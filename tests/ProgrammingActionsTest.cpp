@@ -419,7 +419,8 @@ TEST_F(ProgrammingActionsTest, SourceChangeWritesSourceThenExternEnable)
     EXPECT_EQ(SentSince(mark), (std::vector<std::string>{"TX: 62 05 3A 00 9E 3F", "TX: 61 03 3A 9E",
                                                          "TX: 62 04 0C 07 79", "TX: 61 03 0C 70"}));
     EXPECT_EQ(std::count(traced.begin() + static_cast<std::ptrdiff_t>(mark), traced.end(), ProbeConfig), 2);
-    EXPECT_EQ(Received(line, 20), HexBytes("62 05 3A 00 9E 3F 61 03 3A 9E 62 04 0C 07 79 61 03 0C 70"));
+    const ByteList sent = HexBytes("62 05 3A 00 9E 3F 61 03 3A 9E 62 04 0C 07 79 61 03 0C 70");
+    EXPECT_EQ(Received(line, sent.size()), sent);
     EXPECT_EQ(Status(), "Transmitter programmed - Probe unattached");
     EXPECT_EQ(form->State(), MONITORING_BEGIN);
     EXPECT_EQ(form->TimerTick->Interval(), 5000);

@@ -225,6 +225,27 @@ TEST_F(TnrCommTest, ExceptionFromTheReceiveHandlerReachesTheDisplayAndReceivingG
     EXPECT_EQ(shown[0], "bad reply");
 }
 
+// A handler that runs a nested event loop (the exception box does) holds back
+// Qt's next readyRead; what arrived meanwhile must still be delivered.
+TEST_F(TnrCommTest, BytesArrivingDuringAHandlersNestedLoopAreDeliveredAfterIt)
+{
+    PseudoTerminal line;
+    TnrComm port;
+    Bytes received;
+    port.OnAfterReceive = [&](QObject*, const std::uint8_t* buffer, std::uint32_t count) {
+        const bool first = received.empty();
+        received.insert(received.end(), buffer, buffer + count);
+        if (first) {
+            line.Send({0x02});
+            RunEventLoopFor(200);
+        }
+    };
+    OpenOn(port, line);
+    line.Send({0x01});
+    ASSERT_TRUE(WaitUntil([&] { return received.size() >= 2; }));
+    EXPECT_EQ(received, (Bytes{0x01, 0x02}));
+}
+
 // Qt keeps a port whose line went away open and reports errors in a tight
 // loop; the component closes it at once and leaves it closed.
 TEST_F(TnrCommTest, LineGoingAwayClosesThePortWithoutSpinning)
