@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QPointer>
 
 #include <exception>
 #include <functional>
@@ -32,7 +33,9 @@ public:
 
 private:
     std::string title_;
-    QWidget* mainForm_ = nullptr;
+    // Guarded: a form deleted while still the main form must not leave the
+    // exception box a dangling parent.
+    QPointer<QWidget> mainForm_;
 };
 
 extern TApplication* Application;

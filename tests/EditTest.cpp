@@ -5,10 +5,12 @@
 #include "OperatorInput.h"
 
 #include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,10 +54,21 @@ protected:
     std::vector<std::string> shown;
 };
 
+// Both routes of a mouse click: through the top-level window, and QTest's
+// spontaneous events sent to the widget.
 TEST_F(EditTest, ClickingAButtonLeavesTheBoxBeforeTheButtonsClick)
 {
-    Click(button);
-    EXPECT_EQ(events, (std::vector<std::string>{"exit", "click"}));
+    const std::function<void()> routes[] = {
+        [this] { Click(button); },
+        [this] { QTest::mouseClick(button, Qt::LeftButton); },
+    };
+    for (const auto& clickButton : routes) {
+        edit->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(WaitUntil([this] { return edit->hasFocus(); }));
+        events.clear();
+        clickButton();
+        EXPECT_EQ(events, (std::vector<std::string>{"exit", "click"}));
+    }
 }
 
 TEST_F(EditTest, TypedTextChangesAndTheExitStillComesOnce)

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -154,6 +155,7 @@ protected:
         EXPECT_EQ(Form().StatusPanel0->text().toStdString(), "disconnected");
         EXPECT_EQ(Form().EditModel->text().toStdString(), "");
         EXPECT_EQ(Form().EditTXID->text().toStdString(), "");
+        EXPECT_EQ(Form().EditCurrentTemp->text().toStdString(), "");
         EXPECT_EQ(Form().HighThreshold.Value(), 80.0f);
         EXPECT_EQ(Form().LowThreshold.Value(), 40.0f);
         EXPECT_EQ(Form().EditHigh->text().toStdString(), "80");
@@ -294,6 +296,11 @@ struct UnopenableCase {
     Unopenable kind;
 };
 
+void PrintTo(const UnopenableCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class UnopenablePortTest : public PortDiscoveryEndToEndTest,
                            public ::testing::WithParamInterface<UnopenableCase> {
 protected:
@@ -431,7 +438,8 @@ TEST_F(PortDiscoveryEndToEndTest, ReadTransmitterWhileConnectedStartsAFreshScanF
     StartProgram();
 
     const std::size_t read = WaitForLine("Transmitter read", 0, ScanTimeoutMs);
-    WaitForState("MONITORING_TXID", read);
+    WaitForLine("temperature is ", read);
+    ASSERT_FALSE(Form().EditCurrentTemp->text().isEmpty());
     ASSERT_EQ(Form().RadioGroupTempSensor->ItemIndex(), static_cast<int>(Probe));
     ASSERT_EQ(Form().EditHigh->text().toStdString(), "90");
     ASSERT_EQ(Form().EditLow->text().toStdString(), "50");
@@ -467,7 +475,13 @@ struct ReplyShapeCase {
     std::function<void(sim::Transmitter&)> shape;
     std::vector<std::uint8_t> onTheWire;  // what the program must receive
     bool recognised;
+    bool unhandledFrame = false;  // a valid frame that READING_PTI does not expect
 };
+
+void PrintTo(const ReplyShapeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class PtiReplyShapeTest : public PortDiscoveryEndToEndTest,
                           public ::testing::WithParamInterface<ReplyShapeCase> {};
@@ -497,6 +511,11 @@ TEST_P(PtiReplyShapeTest, DecidesWhetherTheFirstPortIsTheTransmitter)
         // The wait is counted from the request or, after a frame the state
         // does not expect, from that frame: either way well past 2.5 s.
         EXPECT_GE(Between(scanning, reading), PauseAtLeast) << "the port was given up before its timeout";
+        if (c.unhandledFrame) {
+            const std::size_t unhandled = WaitForLine("unhandled data received", scanning);
+            EXPECT_LT(unhandled, reading);
+            EXPECT_GE(Between(unhandled, reading), PauseAtLeast) << "the frame did not restart the wait";
+        }
         EXPECT_EQ(Message(after), StateLine("SCAN_NEXT")) << TraceTail();
         EXPECT_EQ(CountLines("reading TXID", reading, after), 0u) << TraceTail();
         const std::size_t next = WaitForScanOf(spare.DevicePath(), after);
@@ -535,14 +554,20 @@ INSTANTIATE_TEST_SUITE_P(
                        Joined(Noise, KW3608Pti), true},
         ReplyShapeCase{"WithACorruptedChecksum", [](sim::Transmitter& t) { t.CorruptNextReplies(1); },
                        {0x61, 0x05, 0xB2, 0x1E, 0x25, 0x5C}, false},
-        ReplyShapeCase{"AsANak",
+        // Late enough that a wait counted from the request would end too soon
+        // after the frame.
+        ReplyShapeCase{"AsALateNak",
                        [](sim::Transmitter& t) {
+                           t.SetReplyLatencyMs(1200);
                            t.SetScriptedReply(sim::reg::ProductType, sim::Transmitter::Nak());
                        },
-                       sim::Transmitter::Nak(), false},
-        ReplyShapeCase{"WithTheWrongLengthByte",
-                       [](sim::Transmitter& t) { t.SetScriptedReply(sim::reg::ProductType, PtiWithWrongLength); },
-                       PtiWithWrongLength, false}),
+                       sim::Transmitter::Nak(), false, true},
+        ReplyShapeCase{"LateWithTheWrongLengthByte",
+                       [](sim::Transmitter& t) {
+                           t.SetReplyLatencyMs(1200);
+                           t.SetScriptedReply(sim::reg::ProductType, PtiWithWrongLength);
+                       },
+                       PtiWithWrongLength, false, true}),
     [](const ::testing::TestParamInfo<ReplyShapeCase>& info) { return info.param.name; });
 
 // The cable is pulled while the transmitter is read or watched: the program's
@@ -554,6 +579,11 @@ struct UnplugCase {
     std::size_t nthRead;     // ... for this time
     std::vector<std::string> statesUntilScanBegins;
 };
+
+void PrintTo(const UnplugCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class UnplugTest : public PortDiscoveryEndToEndTest, public ::testing::WithParamInterface<UnplugCase> {};
 

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,9 @@ struct WriteAnswerCase {
     int writingDelayMs;   // from the answer to the read-back request
 };
 
+// Test names and failure messages show the case by its name.
+void PrintTo(const WriteAnswerCase& c, std::ostream* out) { *out << c.name; }
+
 class OneChangedThreshold : public ProgrammingEndToEndTest,
                             public ::testing::WithParamInterface<WriteAnswerCase> {};
 
@@ -284,6 +288,8 @@ struct SourceChangeCase {
     std::uint32_t source;
     std::uint32_t externEnable;
 };
+
+void PrintTo(const SourceChangeCase& c, std::ostream* out) { *out << c.name; }
 
 class SourceChange : public ProgrammingEndToEndTest, public ::testing::WithParamInterface<SourceChangeCase> {};
 
@@ -368,6 +374,8 @@ struct FailureCase {
     std::vector<std::uint8_t> untouched;  // registers after the failing one
 };
 
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
 class VerificationFailure : public ProgrammingEndToEndTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(VerificationFailure, EndsTheRunAtOnceWithTheDeviceFailedMessage)
@@ -398,7 +406,7 @@ TEST_P(VerificationFailure, EndsTheRunAtOnceWithTheDeviceFailedMessage)
         EXPECT_LT(Between(LastBefore(verifying, "RX: "), verifying), 1500ms)
             << "the comparison waited for a timeout instead of the reply";
     } else {
-        ExpectAbout(Between(readBack, verifying), 3000, "the read-back's reply timeout");
+        ExpectAbout(Between(readBack, failed), 3000, "from the unanswered read-back request to the failure");
     }
     EXPECT_EQ(Message(failed + 1), DeviceFailed);
     EXPECT_EQ(form.StatusPanel1->text().toStdString(), DeviceFailed);
@@ -506,6 +514,8 @@ struct ProbeCase {
     const char* status;
 };
 
+void PrintTo(const ProbeCase& c, std::ostream* out) { *out << c.name; }
+
 class ProgrammingAProbeTransmitter : public ProgrammingEndToEndTest,
                                      public ::testing::WithParamInterface<ProbeCase> {};
 
@@ -539,6 +549,8 @@ struct NoTransmitterCase {
     std::function<void(UpdateWithoutTransmitter&)> arrange;
     const char* nextState;  // the session's own next step, or nullptr
 };
+
+void PrintTo(const NoTransmitterCase& c, std::ostream* out) { *out << c.name; }
 
 class UpdateWithoutTransmitter : public ProgrammingEndToEndTest,
                                  public ::testing::WithParamInterface<NoTransmitterCase> {
@@ -581,7 +593,7 @@ TEST_P(UpdateWithoutTransmitter, WritesNothingAndLeavesTheSessionAsItIs)
     const SessionState before = Form().State();
 
     const std::size_t clicked = ClickUpdate();
-    EXPECT_EQ(Form().State(), before);
+    EXPECT_EQ(StateNames[Form().State()], StateNames[before]);
     EXPECT_EQ(Form().StatusPanel1->text().toStdString(), NothingWritten);
     EXPECT_TRUE(FindLine(NothingWritten, clicked).has_value()) << TraceTail();
 

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,9 @@ struct UnitsCase {
     bool beforeRead;  // else once the read is done
 };
 
+// Test names and failure messages show the case by its name.
+void PrintTo(const UnitsCase& c, std::ostream* out) { *out << c.name; }
+
 class ReadingInCelsius : public ReadingEndToEndTest, public ::testing::WithParamInterface<UnitsCase> {};
 
 TEST_P(ReadingInCelsius, ThresholdsAndTheLiveTemperatureAreShownInCelsius)
@@ -259,6 +263,8 @@ struct ConfigurationCase {
     std::uint8_t temperatureRegister;
     const char* temperatureShown;
 };
+
+void PrintTo(const ConfigurationCase& c, std::ostream* out) { *out << c.name; }
 
 class ReadingAConfiguration : public ReadingEndToEndTest,
                               public ::testing::WithParamInterface<ConfigurationCase> {};
@@ -339,6 +345,8 @@ struct SwapCase {
     std::function<void(sim::Transmitter&)> swap;
     bool txidAnswered;  // the old line still answers, with another TXID
 };
+
+void PrintTo(const SwapCase& c, std::ostream* out) { *out << c.name; }
 
 class TransmitterSwappedWhileMonitored : public ReadingEndToEndTest,
                                          public ::testing::WithParamInterface<SwapCase> {};
