@@ -46,9 +46,10 @@ TEST(TimerTest, ChangesDuringACountdownRestartItOnlyWhenTheyChangeSomething)
         timer.SetInterval(600);
         std::vector<std::string> order;
         timer.OnTimer = [&](QObject*) { order.push_back("tick"); };
-        QTimer::singleShot(300, Qt::PreciseTimer, [&] {
+        // The timer as context: no shot outlives the case.
+        QTimer::singleShot(300, Qt::PreciseTimer, &timer, [&] {
             c.change(timer);
-            QTimer::singleShot(c.referenceDelayMs, Qt::PreciseTimer,
+            QTimer::singleShot(c.referenceDelayMs, Qt::PreciseTimer, &timer,
                                [&] { order.push_back("reference"); });
         });
         ASSERT_TRUE(WaitUntil([&] { return order.size() >= 2; }));
