@@ -2,7 +2,7 @@
 // real timers, operator input through Qt's own event route and a simulated
 // KW3608 on a pseudo-terminal.
 
-#include "EndToEndFixture.h"
+#include "OperatorEndToEnd.h"
 #include "OperatorInput.h"
 
 #include "platform/Edit.h"
@@ -12,10 +12,7 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -26,7 +23,6 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -38,19 +34,6 @@ namespace value = sim::value;
 const std::string DeviceFailed =
     "DEVICE FAILED - Please contact Elvorix Technical Services to report this incident.";
 const std::string NothingWritten = "No transmitter connected - nothing was written";
-
-// One step of an expected trace: a line with exactly this message, or one or
-// more consecutive "RX: " lines that together carry these bytes.
-struct Step {
-    bool received = false;
-    std::string text;
-};
-
-Step Line(std::string message) { return {false, std::move(message)}; }
-Step State(const std::string& state) { return {false, "timer triggered for state " + state}; }
-Step Rx(std::string hex) { return {true, std::move(hex)}; }
-
-std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
 
 std::vector<std::string> RequestsHex(const sim::Transmitter& device)
 {
@@ -71,21 +54,8 @@ void SilentForReadsAfterWrite(sim::Transmitter& device, std::uint8_t reg)
                      });
 }
 
-class ProgrammingEndToEndTest : public EndToEndFixture {
+class ProgrammingEndToEndTest : public OperatorEndToEndTest {
 protected:
-    void SetUp() override
-    {
-        EndToEndFixture::SetUp();
-        savedLocale_ = QLocale();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
-
-    void TearDown() override
-    {
-        EndToEndFixture::TearDown();
-        QLocale::setDefault(savedLocale_);
-    }
-
     // Starts the program, lets it read the transmitter and finish the display
     // step of its first monitoring cycle; the next request is 3000 ms away.
     std::size_t ReadAndMonitorOnce()
@@ -113,15 +83,6 @@ protected:
         list->setCurrentIndex(index);
     }
 
-    // The operator's click on an item of a radio group.
-    static void ClickItem(TRadioGroup* group, int index)
-    {
-        QRadioButton* item = group->Item(index);
-        ASSERT_NE(item, nullptr);
-        QTest::mouseClick(item, Qt::LeftButton, Qt::NoModifier, QPoint(6, item->height() / 2));
-        ASSERT_EQ(group->ItemIndex(), index) << "the click did not reach the item";
-    }
-
     // A real mouse click: its press takes the focus (so an edit box left
     // raises its exit first), its release clicks. Returns the trace size
     // before the click.
@@ -130,37 +91,6 @@ protected:
         const std::size_t before = TraceSize();
         QTest::mouseClick(Form().ButtonUpdateDevice, Qt::LeftButton);
         return before;
-    }
-
-    // The trace from index from on follows steps, line by line.
-    ::testing::AssertionResult TraceFollows(std::size_t from, const std::vector<Step>& steps) const
-    {
-        std::size_t i = from;
-        for (std::size_t s = 0; s < steps.size(); ++s) {
-            const Step& step = steps[s];
-            if (!step.received) {
-                if (i >= TraceSize() || Message(i) != step.text)
-                    return Mismatch(from, i, s, "\"" + step.text + "\"");
-                ++i;
-                continue;
-            }
-            std::string bytes;
-            for (; i < TraceSize() && Message(i).rfind("RX: ", 0) == 0; ++i)
-                bytes += (bytes.empty() ? "" : " ") + Message(i).substr(4);
-            if (bytes != step.text)
-                return Mismatch(from, i, s, "received bytes " + step.text + ", got \"" + bytes + "\"");
-        }
-        return ::testing::AssertionSuccess();
-    }
-
-    ::testing::AssertionResult Mismatch(std::size_t from, std::size_t at, std::size_t step,
-                                        const std::string& wanted) const
-    {
-        auto failure = ::testing::AssertionFailure();
-        failure << "step " << step << " expected " << wanted << " at line " << at << "; the trace:\n";
-        for (std::size_t i = from; i < TraceSize() && i < at + 5; ++i)
-            failure << "  [" << i << "] " << Message(i) << '\n';
-        return failure;
     }
 
     // The messages from index from on that start with one of the prefixes.
@@ -175,30 +105,6 @@ protected:
                 }
         return selected;
     }
-
-    std::size_t LastBefore(std::size_t index, const std::string& prefix) const
-    {
-        for (std::size_t i = index; i-- > 0;)
-            if (Message(i).rfind(prefix, 0) == 0)
-                return i;
-        ADD_FAILURE() << "no line starting with \"" << prefix << "\" before line " << index;
-        return index;
-    }
-
-    std::optional<std::size_t> NextStateLine(std::size_t from) const
-    {
-        return FindLine("timer triggered for state ", from);
-    }
-
-    // A delay the program keeps: a generous band around the nominal value.
-    static void ExpectAbout(std::chrono::milliseconds measured, int nominalMs, const std::string& what)
-    {
-        EXPECT_GE(measured.count(), nominalMs / 2) << what;
-        EXPECT_LE(measured.count(), nominalMs * 5 / 2) << what;
-    }
-
-private:
-    QLocale savedLocale_;
 };
 
 struct WriteAnswerCase {
