@@ -142,7 +142,10 @@ TEST_P(ReadingInCelsius, ThresholdsAndTheLiveTemperatureAreShownInCelsius)
     EXPECT_EQ(form.HighThreshold.Value(), 80.0f);
     EXPECT_EQ(form.LowThreshold.Value(), 40.0f);
 
-    WaitForLine("temperature is 22.5", read);
+    // The monitoring step itself shows the reading in the chosen units (a
+    // units click may show it earlier, when a reading is already held).
+    const std::size_t display = WaitForState("MONITORING_TEMP", read);
+    EXPECT_EQ(Message(display + 1), "temperature is 22.5");
     EXPECT_EQ(Text(form.EditCurrentTemp), "22.5");
     EXPECT_EQ(form.LabelCurrentTempUnits->text(), DegreesC());
 }
