@@ -152,24 +152,6 @@ void TProgrammerForm::ScaleToScreen()
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void TProgrammerForm::Report(const std::string& message, bool toStatusPanel)
-{
-    TraceWriter.DebugTrace(message);
-    if (toStatusPanel)
-        StatusPanel1->setText(QString::fromStdString(message));
-}
-
-void TProgrammerForm::TraceSent()
-{
-    TraceWriter.DebugTrace("TX: " + Framer.LastSentText());
-}
-
-void TProgrammerForm::TraceReceived(const std::uint8_t* Buffer, std::uint32_t Received)
-{
-    const int count = static_cast<int>(std::min<std::uint32_t>(Received, 0x7FFFFFFF));
-    TraceWriter.DebugTrace("RX: " + HexText(Buffer, count));
-}
-
 // True when every radio item, button and group caption shows whole in the
 // current font.
 bool TProgrammerForm::CaptionsFit() const

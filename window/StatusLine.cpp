@@ -1,0 +1,26 @@
+#include "window/Form.h"
+
+#include <QLabel>
+
+#include <algorithm>
+
+// The only ways the program writes its trace and its status line. Panel 0
+// (the connection state) is never written here.
+
+void TProgrammerForm::Report(const std::string& message, bool toStatusPanel)
+{
+    TraceWriter.DebugTrace(message);
+    if (toStatusPanel)
+        StatusPanel1->setText(QString::fromStdString(message));
+}
+
+void TProgrammerForm::TraceSent()
+{
+    TraceWriter.DebugTrace("TX: " + Framer.LastSentText());
+}
+
+void TProgrammerForm::TraceReceived(const std::uint8_t* Buffer, std::uint32_t Received)
+{
+    const int count = static_cast<int>(std::min<std::uint32_t>(Received, 0x7FFFFFFF));
+    TraceWriter.DebugTrace("RX: " + HexText(Buffer, count));
+}
