@@ -85,8 +85,7 @@ void TProgrammerForm::WritingTempExternEnable()
 
 void TProgrammerForm::VerifyingTempExternEnable()
 {
-    const TempSensor selected = RadioGroupTempSensor->ItemIndex() == Probe ? Probe : Ambient;
-    if (Readings.ExternEnable == static_cast<std::int32_t>(ExternEnableValues[selected]))
+    if (Readings.ExternEnable == static_cast<std::int32_t>(ExternEnableValues[SelectedSensor()]))
         SetState(PREPARE_TEMP_THRESH_HIGH, 1);
     else
         SetState(FAILED, 1);

@@ -28,18 +28,18 @@ std::uint8_t TemperatureRegister(TempSensor sensor)
 
 namespace {
 
-// The selected source as a table index; anything but the probe counts as ambient.
-TempSensor SelectedSensor(const TRadioGroup* group)
-{
-    return group->ItemIndex() == Probe ? Probe : Ambient;
-}
-
 std::uint32_t IntervalCount(const QComboBox* list)
 {
     return static_cast<std::uint32_t>(StrToInt(list->currentText())) * CountsPerMinute;
 }
 
 }  // namespace
+
+// The selected source as a table index; anything but the probe counts as ambient.
+TempSensor TProgrammerForm::SelectedSensor() const
+{
+    return RadioGroupTempSensor->ItemIndex() == Probe ? Probe : Ambient;
+}
 
 void TProgrammerForm::RequestPti()
 {
@@ -91,20 +91,20 @@ void TProgrammerForm::RequestMeasInterval()
 
 void TProgrammerForm::RequestTemperature()
 {
-    Framer.SendReadRequest(TemperatureRegister(SelectedSensor(RadioGroupTempSensor)));
+    Framer.SendReadRequest(TemperatureRegister(SelectedSensor()));
     TraceSent();
 }
 
 void TProgrammerForm::WriteTempSource()
 {
-    Framer.SendWriteValue(REG_TEMP_SOURCE, TempSourceValues[SelectedSensor(RadioGroupTempSensor)], 2,
+    Framer.SendWriteValue(REG_TEMP_SOURCE, TempSourceValues[SelectedSensor()], 2,
                           ByteOrder::BigEndian);
     TraceSent();
 }
 
 void TProgrammerForm::WriteExternEnable()
 {
-    Framer.SendWriteValue(REG_EXTERN_ENABLE, ExternEnableValues[SelectedSensor(RadioGroupTempSensor)], 1,
+    Framer.SendWriteValue(REG_EXTERN_ENABLE, ExternEnableValues[SelectedSensor()], 1,
                           ByteOrder::BigEndian);
     TraceSent();
 }

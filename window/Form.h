@@ -107,6 +107,7 @@ public:
     void WriteThreshLow();
     void WriteSupInterval();
     void WriteMeasInterval();
+    TempSensor SelectedSensor() const;
 
     // Reading and monitoring.
     void ReadingTxid();
