@@ -2,8 +2,9 @@
 # Builds the program (installing what is missing) and starts it.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${BUILD_DIR:-$root/build}"
+# A folder of its own (Release), so running the tests after it does not rebuild everything.
+build="${BUILD_DIR:-$root/build/run}"
 bash "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKW3608_BUILD_TESTS=OFF
-cmake --build "$build" --target kw3608-programmer -j"$(nproc)"
+cmake --build "$build" --target kw3608-programmer kw3608-sim -j"$(nproc)"
 exec "$build/kw3608-programmer"

@@ -2,7 +2,8 @@
 # Builds everything (installing what is missing) and runs every test headless.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${BUILD_DIR:-$root/build}"
+# A folder of its own (Debug), apart from the run command's Release build.
+build="${BUILD_DIR:-$root/build/tests}"
 bash "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DKW3608_BUILD_TESTS=ON
 cmake --build "$build" -j"$(nproc)"
