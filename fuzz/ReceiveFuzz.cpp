@@ -1,0 +1,213 @@
+// Fuzz target: the window's receive handler in every session state.
+//
+// Input: the state (first byte, modulo the number of states) and the
+// temperature source selected for a programming run (second byte, lowest
+// bit: ambient or probe), then records (see FuzzInput.h): chunks are handed
+// to the receive handler as the serial port would, and any command byte runs
+// one tick of the session. After the input one more tick runs, as the
+// timer's would.
+//
+// The real window (offscreen) is led into the state through the actions that
+// get there (SessionDriver), on a pseudo-terminal it opens as its port. After
+// each chunk: the state is unchanged, a wait is set, only the reading the
+// state awaits was stored and only with a value some frame received since
+// the request carried, and the wait was shortened only for such a frame.
+// After each tick: a wait is set, and a verifying state passed only on a
+// reply to its own read-back carrying the value written.
+
+#include "FuzzCheck.h"
+#include "FuzzInput.h"
+#include "ReplyOracle.h"
+#include "SessionDriver.h"
+
+#include "platform/Application.h"
+#include "platform/Timer.h"
+#include "platform/TnrComm.h"
+#include "tools/simulator/PseudoTerminal.h"
+#include "window/Form.h"
+#include "window/Trace.h"
+
+#include <QCoreApplication>
+
+#include <cstdlib>
+#include <memory>
+#include <termios.h>
+
+namespace {
+
+struct Bench {
+    std::unique_ptr<TApplication> app;
+    std::unique_ptr<sim::PseudoTerminal> line;
+    std::unique_ptr<TProgrammerForm> form;
+    std::unique_ptr<SessionDriver> driver;
+};
+
+Bench& TheBench()
+{
+    static Bench bench;
+    return bench;
+}
+
+// The state a verifying state goes on to when the value read back is right.
+SessionState PassedState(SessionState verifying)
+{
+    switch (verifying) {
+    case VERIFYING_TEMP_SOURCE: return PREPARE_TEMP_EXTERN_ENABLE;
+    case VERIFYING_TEMP_EXTERN_ENABLE: return PREPARE_TEMP_THRESH_HIGH;
+    case VERIFYING_TEMP_THRESH_HIGH: return PREPARE_TEMP_THRESH_LOW;
+    case VERIFYING_TEMP_THRESH_LOW: return PREPARE_SUP_INTERVAL;
+    case VERIFYING_SUP_INTERVAL: return PREPARE_MEAS_INTERVAL;
+    case VERIFYING_MEAS_INTERVAL: return SUCCESS;
+    default: return verifying;
+    }
+}
+
+std::uint8_t VerifiedRegister(SessionState verifying)
+{
+    switch (verifying) {
+    case VERIFYING_TEMP_SOURCE: return 58;
+    case VERIFYING_TEMP_EXTERN_ENABLE: return 12;
+    case VERIFYING_TEMP_THRESH_HIGH: return 26;
+    case VERIFYING_TEMP_THRESH_LOW: return 34;
+    case VERIFYING_SUP_INTERVAL: return 4;
+    case VERIFYING_MEAS_INTERVAL: return 8;
+    default: return 0;
+    }
+}
+
+// Whether the value read back means the value written, as the transmitter's
+// registers compare: the source by probe or not, intervals in whole minutes,
+// everything else byte for byte.
+bool SameSetting(std::uint8_t reg, oracle::Frame reply, const std::vector<std::uint8_t>& written)
+{
+    const oracle::Frame value = reply.subspan(2, reply.size() - 3);
+    if (value.size() != written.size())
+        return false;
+    std::uint32_t got = 0;
+    std::uint32_t wanted = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const std::size_t shift = reg == 58 ? 8 * (value.size() - 1 - i) : 8 * i;
+        got |= std::uint32_t{value[i]} << shift;
+        wanted |= std::uint32_t{written[i]} << shift;
+    }
+    if (reg == 58)
+        return (got == 158) == (wanted == 158);
+    if (reg == 4 || reg == 8)
+        return got / 300000 == wanted / 300000;
+    return got == wanted;
+}
+
+void CheckWaitSet(const TProgrammerForm& form, const char* after)
+{
+    FUZZ_REQUIRE(form.TimerTick->Enabled() && form.TimerTick->Interval() > 0,
+                 "no wait set after %s in %s (enabled %d, interval %d)", after,
+                 StateNames[form.State()].c_str(), form.TimerTick->Enabled(), form.TimerTick->Interval());
+}
+
+void DeliverChecked(Bench& bench, std::span<const std::uint8_t> chunk)
+{
+    TProgrammerForm& form = *bench.form;
+    const SessionState state = form.State();
+    const DeviceReadings before = form.Readings;
+    const int intervalBefore = form.TimerTick->Interval();
+
+    bench.driver->Deliver(chunk);
+
+    const char* name = StateNames[state].c_str();
+    FUZZ_REQUIRE(form.State() == state, "the receive handler changed %s to %s", name,
+                 StateNames[form.State()].c_str());
+    CheckWaitSet(form, "a chunk");
+
+    const auto awaited = oracle::Awaited(state);
+    const std::vector<std::uint8_t>& received = bench.driver->SinceRequest();
+    for (const oracle::Field field : oracle::ChangedFields(before, form.Readings)) {
+        FUZZ_REQUIRE(awaited && awaited->field == field, "%s stored in %s", oracle::FieldName(field), name);
+        FUZZ_REQUIRE(oracle::HoldsFrame(received, awaited->header, awaited->length,
+                                        [&](oracle::Frame f) {
+                                            return oracle::CarriesValueOf(f, field, form.Readings);
+                                        }),
+                     "%s in %s holds a value no frame received since the request carried",
+                     oracle::FieldName(field), name);
+    }
+
+    const int interval = form.TimerTick->Interval();
+    if (interval != intervalBefore) {
+        FUZZ_REQUIRE(awaited && !awaited->keepsInterval, "the wait of %s changed from %d to %d ms", name,
+                     intervalBefore, interval);
+        const int shortened = awaited->header == 0x06 ? 1000 : 1;
+        FUZZ_REQUIRE(interval == shortened, "the wait of %s became %d ms", name, interval);
+        FUZZ_REQUIRE(oracle::HoldsFrame(received, awaited->header, awaited->length),
+                     "the wait of %s was shortened without its reply", name);
+    }
+}
+
+void TickChecked(Bench& bench)
+{
+    TProgrammerForm& form = *bench.form;
+    const SessionState state = form.State();
+    const std::vector<std::uint8_t> received = bench.driver->SinceRequest();
+    bench.driver->Tick();
+    CheckWaitSet(form, "a tick");
+
+    if (PassedState(state) == state || form.State() != PassedState(state))
+        return;
+    const std::uint8_t reg = VerifiedRegister(state);
+    const auto written = bench.driver->Written().find(reg);
+    FUZZ_REQUIRE(written != bench.driver->Written().end(), "%s passed with nothing written",
+                 StateNames[state].c_str());
+    const auto awaited = oracle::Awaited(state);
+    FUZZ_REQUIRE(oracle::HoldsFrame(received, awaited->header, awaited->length,
+                                    [&](oracle::Frame f) { return SameSetting(reg, f, written->second); }),
+                 "%s passed without a read-back carrying the value written", StateNames[state].c_str());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "fuzz-receive";
+    static char* argv[] = {name, nullptr};
+    Bench& bench = TheBench();
+    bench.app = std::make_unique<TApplication>(argc, argv);
+    bench.line = std::make_unique<sim::PseudoTerminal>();
+    TnrComm::SetDeviceLister([path = bench.line->SlavePath()] { return std::vector<std::string>{path}; });
+    SetTraceSink([](const std::string& line) {
+        if (TheBench().driver)
+            TheBench().driver->Trace(line);
+    });
+    SetExceptionDisplay([](const std::string& message) {
+        FUZZ_REQUIRE(false, "an operator's handler raised: %s", message.c_str());
+    });
+    bench.form = std::make_unique<TProgrammerForm>();
+    bench.driver = std::make_unique<SessionDriver>(*bench.form);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    Bench& bench = TheBench();
+    FuzzInput input(data, size);
+    const auto target = static_cast<SessionState>(input.Byte() % SessionStateCount);
+    const auto sensor = static_cast<TempSensor>(input.Byte() & 1);
+
+    // What the port sent for the last input is of no interest; events posted
+    // meanwhile are served with the timer stopped, so no tick runs unasked.
+    tcflush(bench.line->MasterFd(), TCIFLUSH);
+    bench.form->TimerTick->SetEnabled(false);
+    QCoreApplication::processEvents();
+    bench.form->TimerTick->SetEnabled(true);
+
+    FUZZ_REQUIRE(bench.driver->Reach(target, sensor), "the session did not reach %s with a sound transmitter",
+                 StateNames[target].c_str());
+
+    while (const auto record = input.Next()) {
+        if (record->command)
+            TickChecked(bench);
+        else
+            DeliverChecked(bench, record->chunk);
+    }
+    TickChecked(bench);
+    return 0;
+}
