@@ -42,10 +42,11 @@ struct Bench {
     std::unique_ptr<SessionDriver> driver;
 };
 
+// Never destroyed: at exit Qt's own globals may be gone before it.
 Bench& TheBench()
 {
-    static Bench bench;
-    return bench;
+    static Bench* bench = new Bench;
+    return *bench;
 }
 
 // The state a verifying state goes on to when the value read back is right.

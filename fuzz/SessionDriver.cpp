@@ -2,10 +2,12 @@
 
 #include "platform/RadioGroup.h"
 #include "platform/Timer.h"
+#include "platform/TnrComm.h"
 #include "session/Registers.h"
 #include "window/Form.h"
 
 #include <QComboBox>
+#include <QPushButton>
 
 #include <sstream>
 

@@ -29,6 +29,11 @@ bool TTimer::Enabled() const
     return enabled_;
 }
 
+int TTimer::RemainingTime() const
+{
+    return timer_.remainingTime();
+}
+
 // QTimer::start() on a running timer restarts it; enabling twice must not.
 void TTimer::SetEnabled(bool enabled)
 {

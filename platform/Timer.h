@@ -20,6 +20,9 @@ public:
     void SetInterval(int ms);
     bool Enabled() const;
     void SetEnabled(bool enabled);
+    // Milliseconds until the next tick; -1 while none is due. For programs
+    // that watch the session's timing from outside (the soak run).
+    int RemainingTime() const;
 
     std::function<void(QObject* Sender)> OnTimer;
 

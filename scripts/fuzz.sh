@@ -37,6 +37,10 @@ mkdir -p "$corpus" "$findings"
 started="$build/fuzz-$target.started"
 touch "$started"
 
+# Leaks rooted in Qt's font library are not ours (see the file).
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tests/sanitizer-leaks.supp:print_suppressions=0}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+
 echo "fuzzing $target for $seconds s (log: $log)"
 status=0
 QT_QPA_PLATFORM=offscreen "$build/fuzz/fuzz-$target" -max_total_time="$seconds" -timeout=10 \

@@ -86,6 +86,26 @@ TEST(TimerTest, TicksRepeatAtTheIntervalUntilDisabled)
     EXPECT_EQ(ticks, ticksWhenDisabled);
 }
 
+// The soak run judges tick lateness by what is left of the countdown.
+TEST(TimerTest, RemainingTimeCountsDownAndIsNoneWhileDisabled)
+{
+    TTimer timer;
+    timer.SetInterval(3000);
+    RunEventLoopFor(300);
+    const int remaining = timer.RemainingTime();
+    EXPECT_LE(remaining, 2800);
+    EXPECT_GE(remaining, 1000);
+
+    timer.SetInterval(2000);  // a new interval restarts the countdown
+    EXPECT_GT(timer.RemainingTime(), 1500);
+
+    timer.SetEnabled(false);
+    EXPECT_EQ(timer.RemainingTime(), -1);
+    timer.SetEnabled(true);
+    timer.SetInterval(0);
+    EXPECT_EQ(timer.RemainingTime(), -1);
+}
+
 TEST(TimerTest, IntervalOfZeroNeverTicks)
 {
     TTimer timer;

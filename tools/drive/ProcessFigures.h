@@ -1,0 +1,12 @@
+#pragma once
+
+#include <chrono>
+
+namespace drive {
+
+// What this process costs the machine, as the system counts it.
+std::chrono::microseconds CpuTime();  // user and system time so far
+long ResidentKb();                    // resident memory now
+int OpenDescriptors();                // file descriptors open now
+
+}  // namespace drive

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// What a soak run counted and measured, and what it found wrong.
+struct SoakReport {
+    double minutes = 0;
+    unsigned seed = 0;
+    long cycles = 0;  // monitoring cycles: TXID and temperature read
+    long reads = 0;   // complete reads of the transmitter
+    std::map<std::string, int> programming;  // outcome -> runs
+    std::map<std::string, int> faults;       // kind -> times injected
+    std::chrono::milliseconds worstReturn{0};
+    std::string worstReturnFault;
+    std::chrono::milliseconds longestLateTick{0};
+    long residentKbStart = 0;
+    long residentKbEnd = 0;
+    int descriptorsStart = 0;
+    int descriptorsEnd = 0;
+    std::vector<std::string> violations;
+
+    bool Passed() const { return violations.empty(); }
+    void Print(std::ostream& out) const;
+};

@@ -1,0 +1,222 @@
+#include "tools/soak/SoakRun.h"
+
+#include "platform/RadioGroup.h"
+#include "platform/TnrComm.h"
+#include "session/Registers.h"
+#include "tools/drive/ProcessFigures.h"
+#include "window/Form.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+#include <array>
+#include <sstream>
+
+namespace {
+
+using namespace std::chrono_literals;
+using drive::Clock;
+
+// How long the program may stay away from monitoring after a fault ended.
+constexpr auto ReturnLimit = 15s;
+
+const std::array<const char*, 6> IntervalTexts = {"01", "03", "05", "10", "30", "60"};
+
+std::chrono::milliseconds Since(Clock::time_point start, Clock::time_point end)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(end - start);
+}
+
+}  // namespace
+
+SoakRun::SoakRun(double minutes, unsigned seed, bool echoTrace)
+    : minutes_(minutes), random_(seed), trace_(echoTrace)
+{
+    report_.minutes = minutes;
+    report_.seed = seed;
+    TnrComm::SetDeviceLister([this] {
+        const std::string path = transmitter_.DevicePath();
+        return path.empty() ? std::vector<std::string>{} : std::vector<std::string>{path};
+    });
+    trace_.OnLine = [this](const drive::TraceRecorder::Entry& entry) { CountLine(entry); };
+}
+
+SoakRun::~SoakRun()
+{
+    watch_.reset();
+    form_.reset();
+    TnrComm::SetDeviceLister({});
+}
+
+void SoakRun::CountLine(const drive::TraceRecorder::Entry& entry)
+{
+    if (entry.message == drive::TraceRecorder::StateLine("MONITORING_TEMP")) {
+        ++report_.cycles;
+        lastMonitoring_ = entry.at;
+    } else if (entry.message == "Transmitter read") {
+        ++report_.reads;
+    }
+}
+
+bool SoakRun::Monitoring() const
+{
+    const SessionState state = form_->State();
+    return form_->TransmitterConnected() &&
+           (state == MONITORING_BEGIN || state == MONITORING_TXID || state == MONITORING_TEMP);
+}
+
+int SoakRun::Seconds(int from, int to)
+{
+    return std::uniform_int_distribution<int>(from, to)(random_);
+}
+
+void SoakRun::Violation(const std::string& what)
+{
+    report_.violations.push_back(what);
+    std::fprintf(stderr, "kw3608-soak: %s\n", what.c_str());
+}
+
+SoakReport SoakRun::Run()
+{
+    form_ = std::make_unique<TProgrammerForm>();
+    form_->show();
+    watch_ = std::make_unique<TickWatch>(*form_);
+
+    const Clock::time_point started = Clock::now();
+    AwaitMonitoring(started, "the start");
+    report_.residentKbStart = drive::ResidentKb();
+    report_.descriptorsStart = drive::OpenDescriptors();
+
+    const Clock::time_point end = started + std::chrono::duration_cast<Clock::duration>(
+                                                std::chrono::duration<double, std::ratio<60>>(minutes_));
+    Clock::time_point nextFault = Clock::now() + std::chrono::seconds(Seconds(10, 40));
+    Clock::time_point nextProgramming = Clock::now() + std::chrono::seconds(Seconds(20, 60));
+    while (Clock::now() < end) {
+        // The lines are counted as they come; none is needed afterwards.
+        trace_.Clear();
+        if (Clock::now() >= nextFault) {
+            InjectFault();
+            nextFault = Clock::now() + std::chrono::seconds(Seconds(10, 40));
+        } else if (Clock::now() >= nextProgramming && Monitoring()) {
+            ProgramOnce();
+            nextProgramming = Clock::now() + std::chrono::seconds(Seconds(30, 90));
+        } else {
+            drive::Serve(100);
+        }
+    }
+
+    AwaitMonitoring(Clock::now(), "the end");
+    report_.longestLateTick = watch_->LongestLateness();
+    report_.residentKbEnd = drive::ResidentKb();
+    report_.descriptorsEnd = drive::OpenDescriptors();
+    if (report_.descriptorsEnd > report_.descriptorsStart)
+        Violation("open descriptors grew from " + std::to_string(report_.descriptorsStart) + " to " +
+                  std::to_string(report_.descriptorsEnd));
+    return report_;
+}
+
+// Waits for the first monitoring cycle that begins after the fault ended.
+void SoakRun::AwaitMonitoring(Clock::time_point faultEnded, const std::string& fault)
+{
+    const auto back = [&] { return lastMonitoring_ && *lastMonitoring_ > faultEnded; };
+    const int waitMs = static_cast<int>(std::chrono::milliseconds(ReturnLimit + 15s).count());
+    if (!drive::ServeUntil(back, waitMs)) {
+        Violation("no monitoring within " + std::to_string(waitMs / 1000) + " s after " + fault);
+        return;
+    }
+    const std::chrono::milliseconds away = Since(faultEnded, *lastMonitoring_);
+    if (away > ReturnLimit)
+        Violation("back to monitoring only " + std::to_string(away.count()) + " ms after " + fault);
+    if (fault != "the start" && fault != "the end" && away > report_.worstReturn) {
+        report_.worstReturn = away;
+        report_.worstReturnFault = fault;
+    }
+}
+
+void SoakRun::InjectFault()
+{
+    const auto kind = static_cast<FaultKind>(Seconds(0, FaultKindCount - 1));
+    const std::string name = FaultName(kind);
+    ++report_.faults[name];
+    BeginFault(kind, transmitter_, random_);
+    if (kind == FaultKind::Naks) {
+        // NAKs show only on writes.
+        if (drive::ServeUntil([this] { return Monitoring(); }, 10000))
+            ProgramOnce();
+    } else if (kind != FaultKind::SwappedTransmitter) {
+        drive::Serve(Seconds(2, 8) * 1000);
+    }
+    EndFault(kind, transmitter_);
+    AwaitMonitoring(Clock::now(), name);
+}
+
+SoakRun::Settings SoakRun::ChooseSettings()
+{
+    Settings s;
+    s.sensor = Seconds(0, 1);
+    s.high = static_cast<float>(Seconds(50, 100));
+    s.low = static_cast<float>(Seconds(10, static_cast<int>(s.high) - 10));
+    s.supervision = std::stoi(IntervalTexts[static_cast<std::size_t>(Seconds(0, 5))]);
+    s.measurement = std::stoi(IntervalTexts[static_cast<std::size_t>(Seconds(0, 5))]);
+    return s;
+}
+
+// The operator changes the settings and clicks "Update Transmitter".
+void SoakRun::ProgramOnce()
+{
+    const Settings wanted = ChooseSettings();
+    const auto select = [](QComboBox* list, int minutes) {
+        std::ostringstream text;
+        text << (minutes < 10 ? "0" : "") << minutes;
+        list->setCurrentIndex(list->findText(QString::fromStdString(text.str())));
+    };
+    form_->RadioGroupTempSensor->SetItemIndex(wanted.sensor);
+    form_->HighThreshold.SetValue(wanted.high, true);
+    form_->LowThreshold.SetValue(wanted.low, true);
+    select(form_->ComboBoxSupervision, wanted.supervision);
+    select(form_->ComboBoxMeasurement, wanted.measurement);
+
+    const std::size_t from = trace_.Size();
+    form_->ButtonUpdateDevice->click();
+    watch_->Rearmed();
+    const std::array<std::pair<const char*, const char*>, 3> outcomes = {{
+        {"Transmitter programmed", "programmed"},
+        {"DEVICE FAILED", "device failed"},
+        {"nothing was written", "nothing written"},
+    }};
+    std::string outcome;
+    drive::ServeUntil(
+        [&] {
+            for (const auto& [text, name] : outcomes)
+                if (trace_.Find(text, from))
+                    outcome = name;
+            return !outcome.empty();
+        },
+        60000);
+    ++report_.programming[outcome.empty() ? "no outcome" : outcome];
+    if (outcome.empty())
+        Violation("no outcome within 60 s of \"Update Transmitter\"");
+    if (outcome == "programmed")
+        CheckProgrammed(wanted);
+}
+
+// "Transmitter programmed" must mean the transmitter holds every setting.
+void SoakRun::CheckProgrammed(const Settings& wanted)
+{
+    const sim::RegisterBank& registers = transmitter_.Registers();
+    std::string wrong;
+    if (registers.Bits(sim::reg::TempSource) != TempSourceValues[wanted.sensor])
+        wrong += " source";
+    if (registers.Bits(sim::reg::ExternEnable) != ExternEnableValues[wanted.sensor])
+        wrong += " external-input enable";
+    if (registers.Float(sim::reg::ThreshHigh) != form_->HighThreshold.Value())
+        wrong += " high threshold";
+    if (registers.Float(sim::reg::ThreshLow) != form_->LowThreshold.Value())
+        wrong += " low threshold";
+    if (registers.Bits(sim::reg::SupInterval) / CountsPerMinute != static_cast<std::uint32_t>(wanted.supervision))
+        wrong += " supervision interval";
+    if (registers.Bits(sim::reg::MeasInterval) / CountsPerMinute != static_cast<std::uint32_t>(wanted.measurement))
+        wrong += " measurement interval";
+    if (!wrong.empty())
+        Violation("\"Transmitter programmed\" reported, but the transmitter holds other values for:" + wrong);
+}
