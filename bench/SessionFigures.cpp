@@ -1,0 +1,195 @@
+#include "SessionFigures.h"
+
+#include "Floors.h"
+#include "SimulatorProcess.h"
+
+#include "platform/RadioGroup.h"
+#include "platform/TnrComm.h"
+#include "tools/drive/ProcessFigures.h"
+#include "window/Form.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QWidget>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+// Reads and programming runs finish in seconds; a minute means something broke.
+constexpr int StepTimeoutMs = 60000;
+constexpr int ReadRuns = 5;
+// Requests of a read after recognition: TXID, source, both thresholds, both intervals.
+constexpr int ReadSteps = 6;
+constexpr int WritesOfAllSettings = 6;
+
+double MsBetween(const drive::TraceRecorder& trace, std::size_t from, std::size_t to)
+{
+    return std::chrono::duration<double, std::milli>(trace.At(to).at - trace.At(from).at).count();
+}
+
+// Bytes carried by the "RX: " lines in [from, to).
+int ReceivedBytes(const drive::TraceRecorder& trace, std::size_t from, std::size_t to)
+{
+    int bytes = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        const std::string& m = trace.At(i).message;
+        if (m.rfind("RX: ", 0) == 0)
+            bytes += static_cast<int>((m.size() - 4 + 1) / 3);
+    }
+    return bytes;
+}
+
+int Ticks(const drive::TraceRecorder& trace, std::size_t from, std::size_t to)
+{
+    int ticks = 0;
+    for (std::size_t i = from; i < to; ++i)
+        ticks += trace.At(i).message.rfind("timer triggered for state ", 0) == 0;
+    return ticks;
+}
+
+std::size_t MustWait(drive::TraceRecorder& trace, const std::string& text, std::size_t from)
+{
+    if (const auto found = trace.WaitFor(text, from, StepTimeoutMs))
+        return *found;
+    throw std::runtime_error("no trace line \"" + text + "\" within a minute");
+}
+
+}  // namespace
+
+SessionFigures::SessionFigures(int cpuSeconds) : cpuSeconds_(cpuSeconds)
+{
+    TnrComm::SetDeviceLister([this] {
+        return devicePath_.empty() ? std::vector<std::string>{} : std::vector<std::string>{devicePath_};
+    });
+}
+
+SessionFigures::~SessionFigures()
+{
+    form_.reset();
+    TnrComm::SetDeviceLister({});
+}
+
+void SessionFigures::StartOn(const std::string& devicePath)
+{
+    devicePath_ = devicePath;
+    if (!form_) {
+        form_ = std::make_unique<TProgrammerForm>();
+        form_->show();
+    }
+}
+
+// From the recognition of the transmitter to the end of its read.
+SessionFigures::Read SessionFigures::ReadOnce()
+{
+    const std::size_t mark = trace_.Size();
+    form_->ButtonReadDevice->click();
+    const std::size_t recognised = MustWait(trace_, "reading TXID", mark);
+    const std::size_t read = MustWait(trace_, "Transmitter read", recognised);
+    return {MsBetween(trace_, recognised, read), ReceivedBytes(trace_, recognised, read)};
+}
+
+Figure SessionFigures::PacedRead(double timerStep)
+{
+    SimulatorProcess simulator({"--paced"});
+    StartOn(simulator.DevicePath());
+    std::vector<Read> runs;
+    for (int i = 0; i < ReadRuns; ++i)
+        runs.push_back(ReadOnce());
+    std::nth_element(runs.begin(), runs.begin() + ReadRuns / 2, runs.end(),
+                     [](const Read& a, const Read& b) { return a.ms < b.ms; });
+    const Read median = runs[ReadRuns / 2];
+    const double floor = median.rxBytes * floors::ByteTime.count() + ReadSteps * timerStep;
+    return {"read after recognition, 9600-baud pacing", median.ms, floor, "ms", "ratio <= 1.10"};
+}
+
+Figure SessionFigures::UnpacedStep(double timerStep)
+{
+    SimulatorProcess simulator({});
+    // The line to itself first: the window must not hold it yet.
+    const double roundTrip = floors::RoundTrip(simulator.DevicePath()).count();
+    StartOn(simulator.DevicePath());
+    std::vector<double> perStep;
+    for (int i = 0; i < ReadRuns * 2; ++i)
+        perStep.push_back(ReadOnce().ms / ReadSteps);
+    std::nth_element(perStep.begin(), perStep.begin() + ReadRuns, perStep.end());
+    const double step = perStep[ReadRuns];
+    const double floor = timerStep + roundTrip;
+    return {"request/reply step, no pacing", step, floor, "ms",
+            "step - floor <= 0.3 ms (here " + std::to_string(step - floor).substr(0, 5) + ")"};
+}
+
+// "Update Transmitter" of all six settings on a paced line, then the
+// session's cost while it monitors.
+std::vector<Figure> SessionFigures::UpdateAndMonitoring(double timerStep)
+{
+    SimulatorProcess simulator({"--paced"});
+    StartOn(simulator.DevicePath());
+    ReadOnce();
+    // The simulator starts with ambient, 80 and 40 °F, 3 and 1 minutes.
+    form_->RadioGroupTempSensor->SetItemIndex(Probe);
+    form_->HighThreshold.SetValue(90, true);
+    form_->LowThreshold.SetValue(30, true);
+    form_->ComboBoxSupervision->setCurrentIndex(form_->ComboBoxSupervision->findText("10"));
+    form_->ComboBoxMeasurement->setCurrentIndex(form_->ComboBoxMeasurement->findText("05"));
+    MustWait(trace_, "timer triggered for state MONITORING_TEMP", trace_.Size());
+
+    const std::size_t clicked = trace_.Size();
+    form_->ButtonUpdateDevice->click();
+    const std::size_t start = MustWait(trace_, "timer triggered for state CHECKING", clicked);
+    const std::size_t done = MustWait(trace_, "Transmitter programmed", start);
+    if (trace_.Find("DEVICE FAILED", start))
+        throw std::runtime_error("the programming run failed");
+    const int ticks = Ticks(trace_, start, done + 1);
+    const double floor = ReceivedBytes(trace_, start, done) * floors::ByteTime.count() +
+                         WritesOfAllSettings * 1000.0 + (ticks - WritesOfAllSettings) * timerStep;
+    Figure update{"\"Update Transmitter\", all six settings", MsBetween(trace_, start, done), floor, "ms",
+                  "ratio near 1"};
+
+    MustWait(trace_, "timer triggered for state MONITORING_TEMP", done);
+    const double monitoring = CpuMsPerMinute();
+    const long residentKb = drive::ResidentKb();
+
+    devicePath_.clear();
+    form_->ButtonReadDevice->click();
+    drive::Serve(500);
+    const double scanning = CpuMsPerMinute();
+
+    form_.reset();
+    QWidget empty;
+    empty.resize(562, 294);
+    empty.show();
+    drive::Serve(500);
+    const double idle = CpuMsPerMinute();
+
+    const double minuteOfACore = 60000.0;
+    return {update,
+            {"CPU while monitoring (per minute)", monitoring, idle, "ms",
+             "< 60 ms (0.1 % of a core; here " + std::to_string(100 * monitoring / minuteOfACore).substr(0, 5) +
+                 " %)"},
+            {"CPU while scanning, no port (per minute)", scanning, idle, "ms", "-"},
+            {"CPU of an idle empty window (per minute)", idle, 0, "ms", "-"},
+            {"resident memory while monitoring", residentKb / 1024.0, 0, "MB", "< 60 MB"}};
+}
+
+double SessionFigures::CpuMsPerMinute()
+{
+    const auto cpuBefore = drive::CpuTime();
+    const auto wallBefore = drive::Clock::now();
+    drive::Serve(cpuSeconds_ * 1000);
+    const double cpuMs = std::chrono::duration<double, std::milli>(drive::CpuTime() - cpuBefore).count();
+    const double wallMs = std::chrono::duration<double, std::milli>(drive::Clock::now() - wallBefore).count();
+    return cpuMs * 60000.0 / wallMs;
+}
+
+std::vector<Figure> SessionFigures::Measure()
+{
+    const double timerStep = floors::TimerStep().count();
+    std::vector<Figure> figures;
+    figures.push_back(PacedRead(timerStep));
+    figures.push_back(UnpacedStep(timerStep));
+    for (Figure& f : UpdateAndMonitoring(timerStep))
+        figures.push_back(std::move(f));
+    return figures;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "FigureTable.h"
+
+#include "tools/drive/TraceRecorder.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TProgrammerForm;
+
+// The figures taken from the real window in this process against
+// kw3608-sim in another: reading, programming, CPU and memory.
+class SessionFigures {
+public:
+    explicit SessionFigures(int cpuSeconds);
+    ~SessionFigures();
+
+    std::vector<Figure> Measure();
+
+private:
+    struct Read {
+        double ms = 0;
+        int rxBytes = 0;
+    };
+
+    void StartOn(const std::string& devicePath);
+    Read ReadOnce();
+    Figure PacedRead(double timerStep);
+    Figure UnpacedStep(double timerStep);
+    std::vector<Figure> UpdateAndMonitoring(double timerStep);
+    double CpuMsPerMinute();
+
+    int cpuSeconds_;
+    drive::TraceRecorder trace_;
+    std::string devicePath_;
+    std::unique_ptr<TProgrammerForm> form_;
+};

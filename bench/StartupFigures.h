@@ -1,0 +1,19 @@
+#pragma once
+
+#include "FigureTable.h"
+
+#include <vector>
+
+// Start-up of the programmer to its first scan, against an empty Qt window
+// started the same way in the same run; and the empty window's resident
+// memory, the floor of the programmer's.
+struct StartupFigures {
+    Figure startup;
+    double emptyWindowResidentMb = 0;
+};
+
+StartupFigures MeasureStartup();
+
+// The empty window's side: shows a plain window and, once the event loop
+// runs, prints "shown" and its resident memory in kB to standard error.
+int RunEmptyWindow(int argc, char** argv);
