@@ -49,33 +49,6 @@ Bench& TheBench()
     return *bench;
 }
 
-// The state a verifying state goes on to when the value read back is right.
-SessionState PassedState(SessionState verifying)
-{
-    switch (verifying) {
-    case VERIFYING_TEMP_SOURCE: return PREPARE_TEMP_EXTERN_ENABLE;
-    case VERIFYING_TEMP_EXTERN_ENABLE: return PREPARE_TEMP_THRESH_HIGH;
-    case VERIFYING_TEMP_THRESH_HIGH: return PREPARE_TEMP_THRESH_LOW;
-    case VERIFYING_TEMP_THRESH_LOW: return PREPARE_SUP_INTERVAL;
-    case VERIFYING_SUP_INTERVAL: return PREPARE_MEAS_INTERVAL;
-    case VERIFYING_MEAS_INTERVAL: return SUCCESS;
-    default: return verifying;
-    }
-}
-
-std::uint8_t VerifiedRegister(SessionState verifying)
-{
-    switch (verifying) {
-    case VERIFYING_TEMP_SOURCE: return 58;
-    case VERIFYING_TEMP_EXTERN_ENABLE: return 12;
-    case VERIFYING_TEMP_THRESH_HIGH: return 26;
-    case VERIFYING_TEMP_THRESH_LOW: return 34;
-    case VERIFYING_SUP_INTERVAL: return 4;
-    case VERIFYING_MEAS_INTERVAL: return 8;
-    default: return 0;
-    }
-}
-
 // Whether the value read back means the value written, as the transmitter's
 // registers compare: the source by probe or not, intervals in whole minutes,
 // everything else byte for byte.
@@ -150,9 +123,9 @@ void TickChecked(Bench& bench)
     bench.driver->Tick();
     CheckWaitSet(form, "a tick");
 
-    if (PassedState(state) == state || form.State() != PassedState(state))
+    if (oracle::PassedState(state) == state || form.State() != oracle::PassedState(state))
         return;
-    const std::uint8_t reg = VerifiedRegister(state);
+    const std::uint8_t reg = oracle::VerifiedRegister(state);
     const auto written = bench.driver->Written().find(reg);
     FUZZ_REQUIRE(written != bench.driver->Written().end(), "%s passed with nothing written",
                  StateNames[state].c_str());

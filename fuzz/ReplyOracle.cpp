@@ -49,6 +49,32 @@ std::vector<Field> ChangedFields(const DeviceReadings& before, const DeviceReadi
     return changed;
 }
 
+std::uint8_t VerifiedRegister(SessionState state)
+{
+    switch (state) {
+    case VERIFYING_TEMP_SOURCE: return 58;
+    case VERIFYING_TEMP_EXTERN_ENABLE: return 12;
+    case VERIFYING_TEMP_THRESH_HIGH: return 26;
+    case VERIFYING_TEMP_THRESH_LOW: return 34;
+    case VERIFYING_SUP_INTERVAL: return 4;
+    case VERIFYING_MEAS_INTERVAL: return 8;
+    default: return 0;
+    }
+}
+
+SessionState PassedState(SessionState state)
+{
+    switch (state) {
+    case VERIFYING_TEMP_SOURCE: return PREPARE_TEMP_EXTERN_ENABLE;
+    case VERIFYING_TEMP_EXTERN_ENABLE: return PREPARE_TEMP_THRESH_HIGH;
+    case VERIFYING_TEMP_THRESH_HIGH: return PREPARE_TEMP_THRESH_LOW;
+    case VERIFYING_TEMP_THRESH_LOW: return PREPARE_SUP_INTERVAL;
+    case VERIFYING_SUP_INTERVAL: return PREPARE_MEAS_INTERVAL;
+    case VERIFYING_MEAS_INTERVAL: return SUCCESS;
+    default: return state;
+    }
+}
+
 const char* FieldName(Field field)
 {
     switch (field) {

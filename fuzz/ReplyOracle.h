@@ -32,6 +32,12 @@ std::vector<Field> ChangedFields(const DeviceReadings& before, const DeviceReadi
 
 const char* FieldName(Field field);
 
+// The register a verifying state reads back (0 for any other state), and
+// the state it goes on to when the value read back is right (itself for any
+// other state).
+std::uint8_t VerifiedRegister(SessionState state);
+SessionState PassedState(SessionState state);
+
 using Frame = std::span<const std::uint8_t>;
 
 // True when the bytes hold, anywhere, a whole frame with this header and

@@ -1,9 +1,12 @@
 #include "SessionDriver.h"
 
+#include "ReplyOracle.h"
+
 #include "platform/RadioGroup.h"
 #include "platform/Timer.h"
 #include "platform/TnrComm.h"
 #include "session/Registers.h"
+#include "tools/simulator/Transmitter.h"
 #include "window/Form.h"
 
 #include <QComboBox>
@@ -14,15 +17,7 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes WithChecksum(Bytes frame)
-{
-    std::uint8_t sum = 0;
-    for (const std::uint8_t b : frame)
-        sum = static_cast<std::uint8_t>(sum + b);
-    frame.push_back(sum);
-    return frame;
-}
+using sim::WithChecksum;
 
 // What the read of a sound transmitter finds: another source than the one
 // the programming run selects, and thresholds and intervals that the run
@@ -52,20 +47,6 @@ Bytes ParseHex(const std::string& text)
     while (in >> std::hex >> value)
         bytes.push_back(static_cast<std::uint8_t>(value));
     return bytes;
-}
-
-// The register a VERIFYING state reads back.
-std::uint8_t VerifiedRegister(SessionState state)
-{
-    switch (state) {
-    case VERIFYING_TEMP_SOURCE: return REG_TEMP_SOURCE;
-    case VERIFYING_TEMP_EXTERN_ENABLE: return REG_EXTERN_ENABLE;
-    case VERIFYING_TEMP_THRESH_HIGH: return REG_THRESH_HIGH;
-    case VERIFYING_TEMP_THRESH_LOW: return REG_THRESH_LOW;
-    case VERIFYING_SUP_INTERVAL: return REG_SUP_INTERVAL;
-    case VERIFYING_MEAS_INTERVAL: return REG_MEAS_INTERVAL;
-    default: return 0;
-    }
 }
 
 }  // namespace
@@ -148,7 +129,7 @@ void SessionDriver::Answer(SessionState state, SessionState target)
         reply = target == FAILED ? ReadReply(REG_TEMP_SOURCE, sensor_) : ReadBack(REG_TEMP_SOURCE);
         break;
     default:
-        if (const std::uint8_t reg = VerifiedRegister(state))
+        if (const std::uint8_t reg = oracle::VerifiedRegister(state))
             reply = ReadBack(reg);
         break;
     }
