@@ -13,6 +13,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <iomanip>
+#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -47,6 +49,13 @@ int Ticks(const drive::TraceRecorder& trace, std::size_t from, std::size_t to)
     for (std::size_t i = from; i < to; ++i)
         ticks += trace.At(i).message.rfind("timer triggered for state ", 0) == 0;
     return ticks;
+}
+
+std::string Fixed(double value, int decimals)
+{
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(decimals) << value;
+    return text.str();
 }
 
 std::size_t MustWait(drive::TraceRecorder& trace, const std::string& text, std::size_t from)
@@ -117,7 +126,7 @@ Figure SessionFigures::UnpacedStep(double timerStep)
     const double step = perStep[ReadRuns];
     const double floor = timerStep + roundTrip;
     return {"request/reply step, no pacing", step, floor, "ms",
-            "step - floor <= 0.3 ms (here " + std::to_string(step - floor).substr(0, 5) + ")"};
+            "step - floor <= 0.3 ms (here " + Fixed(step - floor, 3) + ")"};
 }
 
 // "Update Transmitter" of all six settings on a paced line, then the
@@ -166,8 +175,7 @@ std::vector<Figure> SessionFigures::UpdateAndMonitoring(double timerStep)
     const double minuteOfACore = 60000.0;
     return {update,
             {"CPU while monitoring (per minute)", monitoring, idle, "ms",
-             "< 60 ms (0.1 % of a core; here " + std::to_string(100 * monitoring / minuteOfACore).substr(0, 5) +
-                 " %)"},
+             "< 60 ms (0.1 % of a core; here " + Fixed(100 * monitoring / minuteOfACore, 3) + " %)"},
             {"CPU while scanning, no port (per minute)", scanning, idle, "ms", "-"},
             {"CPU of an idle empty window (per minute)", idle, 0, "ms", "-"},
             {"resident memory while monitoring", residentKb / 1024.0, 0, "MB", "< 60 MB"}};
