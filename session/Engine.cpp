@@ -12,6 +12,11 @@ void TProgrammerForm::SetState(SessionState state, int intervalMs)
 {
     CurrentState = state;
     TimerTick->SetInterval(intervalMs);
+    // Every way back to port discovery (a failed read, a TXID lost while
+    // monitoring, the tick's recovery, Read Transmitter, a vanished line)
+    // passes here: what was read may no longer describe the transmitter.
+    if ((state == SCAN_BEGIN || state == SCAN_NEXT) && transmitterKnown_ == TransmitterKnowledge::ReadCompletely)
+        transmitterKnown_ = TransmitterKnowledge::Recognised;
 }
 
 // One tick: trace the state, run its action. Any failure is traced and the
@@ -97,7 +102,7 @@ void TProgrammerForm::ScanBegin()
     ShowConnection(false);
     Report("collecting system serial port information", false);
     Port->SetActive(false);
-    transmitterRecognised_ = false;
+    transmitterKnown_ = TransmitterKnowledge::None;
     Port->DeviceListLoad();
     if (Port->DeviceCount() <= 0) {
         SetState(SCAN_BEGIN, 3000);
@@ -128,7 +133,7 @@ void TProgrammerForm::Scanning()
 void TProgrammerForm::ScanNext()
 {
     Port->SetActive(false);
-    transmitterRecognised_ = false;
+    transmitterKnown_ = TransmitterKnowledge::None;
     const int next = Port->DeviceIndex() + 1;
     if (next >= Port->DeviceCount()) {
         SetState(SCAN_BEGIN, 3000);
@@ -144,7 +149,7 @@ void TProgrammerForm::ReadingPti()
         SetState(SCAN_NEXT, 1);
         return;
     }
-    transmitterRecognised_ = true;
+    transmitterKnown_ = TransmitterKnowledge::Recognised;
     ShowConnection(true);
     Report("reading TXID", false);
     SetState(READING_TXID, 3000);

@@ -147,8 +147,13 @@ public:
     void VerifyingMeasInterval();
     void Success();
     void Failed();
-    // True while a KW3608 recognised on the port that is open now.
-    bool TransmitterConnected() const;
+    // True while a KW3608 has answered on the port that is open now.
+    bool TransmitterRecognised() const;
+    // True while that transmitter's whole configuration has been read on the
+    // port open now and nothing has sent the session back towards port
+    // discovery since: only then does every value programming compares come
+    // from this transmitter.
+    bool TransmitterReadCompletely() const;
 
     // Threshold fields and the live temperature.
     void ShowCurrentTemp();
@@ -174,9 +179,12 @@ private:
 
     std::unique_ptr<Ui::ProgrammerForm> ui_;
     std::int8_t CurrentState = SCAN_BEGIN;
-    // Set when READING_PTI recognises a KW3608; cleared whenever the port is
-    // closed or another scan begins.
-    bool transmitterRecognised_ = false;
+    // How far the session has come with the device on the port open now.
+    // READING_PTI recognises a KW3608, READING_MEAS_INTERVAL completes its
+    // read; a step back towards port discovery makes the values read stale,
+    // and closing the port forgets the transmitter.
+    enum class TransmitterKnowledge : std::uint8_t { None, Recognised, ReadCompletely };
+    TransmitterKnowledge transmitterKnown_ = TransmitterKnowledge::None;
 };
 
 // The one main window.
