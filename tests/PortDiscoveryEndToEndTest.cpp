@@ -508,13 +508,14 @@ TEST_P(PtiReplyShapeTest, DecidesWhetherTheFirstPortIsTheTransmitter)
         EXPECT_EQ(Form().Port->ComName(), shaped.DevicePath());
         EXPECT_TRUE(spare.ReceivedFrames().empty()) << "the next port was tried";
     } else {
-        // The wait is counted from the request or, after a frame the state
-        // does not expect, from that frame: either way well past 2.5 s.
+        // The wait is counted from the request, whatever frame the state
+        // does not expect comes meanwhile.
         EXPECT_GE(Between(scanning, reading), PauseAtLeast) << "the port was given up before its timeout";
+        EXPECT_LE(Between(scanning, reading), PauseAtMost) << "the port was held past its timeout";
         if (c.unhandledFrame) {
             const std::size_t unhandled = WaitForLine("unhandled data received", scanning);
             EXPECT_LT(unhandled, reading);
-            EXPECT_GE(Between(unhandled, reading), PauseAtLeast) << "the frame did not restart the wait";
+            EXPECT_LT(Between(unhandled, reading), PauseAtLeast) << "the frame restarted the wait";
         }
         EXPECT_EQ(Message(after), StateLine("SCAN_NEXT")) << TraceTail();
         EXPECT_EQ(CountLines("reading TXID", reading, after), 0u) << TraceTail();
@@ -554,8 +555,8 @@ INSTANTIATE_TEST_SUITE_P(
                        Joined(Noise, KW3608Pti), true},
         ReplyShapeCase{"WithACorruptedChecksum", [](sim::Transmitter& t) { t.CorruptNextReplies(1); },
                        {0x61, 0x05, 0xB2, 0x1E, 0x25, 0x5C}, false},
-        // Late enough that a wait counted from the request would end too soon
-        // after the frame.
+        // Late enough that a wait restarted by the frame would end well after
+        // the one counted from the request.
         ReplyShapeCase{"AsALateNak",
                        [](sim::Transmitter& t) {
                            t.SetReplyLatencyMs(1200);
