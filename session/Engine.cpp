@@ -156,3 +156,14 @@ void TProgrammerForm::ReadingPti()
     Readings.Txid = EmptyIdentity;
     RequestTxid();
 }
+
+// The open port closed itself because its line went away (a cable pulled):
+// whatever the session was waiting for will not come, so it says so and
+// starts over with port discovery at once.
+void TProgrammerForm::PortLineLost(QObject* /*Com*/, const std::string& Reason)
+{
+    transmitterKnown_ = TransmitterKnowledge::None;
+    Report(Port->ComName() + " closed: " + Reason, false);
+    SetState(SCAN_BEGIN, 1);
+    TimerTick->SetEnabled(true);
+}

@@ -572,13 +572,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ReplyShapeCase>& info) { return info.param.name; });
 
 // The cable is pulled while the transmitter is read or watched: the program's
-// port closes without spinning, the waiting state times out, the scan starts
-// over, and the transmitter is found again once it is plugged back in.
+// port closes without spinning, the session hears of it at once and starts
+// the scan over, sends nothing on the closed port, and finds the transmitter
+// again once it is plugged back in.
 struct UnplugCase {
     const char* name;
-    std::uint8_t reg;        // unplugged when this register is read ...
-    std::size_t nthRead;     // ... for this time
-    std::vector<std::string> statesUntilScanBegins;
+    std::uint8_t reg;     // unplugged when this register is read ...
+    std::size_t nthRead;  // ... for this time
 };
 
 void PrintTo(const UnplugCase& c, std::ostream* out)
@@ -588,22 +588,28 @@ void PrintTo(const UnplugCase& c, std::ostream* out)
 
 class UnplugTest : public PortDiscoveryEndToEndTest, public ::testing::WithParamInterface<UnplugCase> {};
 
-TEST_P(UnplugTest, ThePortClosesQuietlyAndTheTransmitterIsFoundAgain)
+TEST_P(UnplugTest, IsSeenAtOnceAndTheTransmitterIsFoundAgainWhenPluggedBackIn)
 {
     const UnplugCase& c = GetParam();
     sim::Transmitter& device = AddTransmitter();
     std::optional<std::size_t> unpluggedAt;
+    Clock::time_point pulled;
     QObject::connect(&device, &sim::Transmitter::FrameReceived, &device, [&](const sim::FrameRecord& record) {
         if (!unpluggedAt && record.IsRead() && record.Register() == c.reg &&
             device.ReadsOf(c.reg).size() == c.nthRead) {
             unpluggedAt = TraceSize();
+            pulled = Clock::now();
             device.Unplug();
         }
     });
     StartProgram();
 
     ASSERT_TRUE(WaitFor([&] { return unpluggedAt.has_value(); }, ScanTimeoutMs)) << TraceTail();
+    const std::string path = Form().Port->ComName();
     ASSERT_TRUE(WaitFor([&] { return !Form().Port->Active(); }, 5000)) << "the program's port stayed open";
+    ASSERT_TRUE(WaitFor([&] { return Form().StatusPanel0->text() == "disconnected"; }, 5000)) << TraceTail();
+    EXPECT_LE(Clock::now() - pulled, 500ms) << "the window kept showing the transmitter after the line went away";
+    const std::size_t lost = WaitForLine(path + " closed: the serial line went away", *unpluggedAt);
 
     // No busy loop once the line is gone: few trace lines, little processor time.
     const std::size_t linesBefore = TraceSize();
@@ -613,7 +619,9 @@ TEST_P(UnplugTest, ThePortClosesQuietlyAndTheTransmitterIsFoundAgain)
     EXPECT_LT(ProcessCpuTime() - cpuBefore, 750ms) << "the program spins after the line went away";
 
     const std::size_t begin = WaitForState("SCAN_BEGIN", *unpluggedAt, ScanTimeoutMs);
-    EXPECT_EQ(StatesBetween(*unpluggedAt, begin + 1), c.statesUntilScanBegins) << TraceTail(40);
+    EXPECT_EQ(StatesBetween(*unpluggedAt, begin + 1), std::vector<std::string>{"SCAN_BEGIN"}) << TraceTail(40);
+    EXPECT_LT(lost, begin);
+    EXPECT_FALSE(FindLine("TX: ", *unpluggedAt).has_value()) << "a frame was traced as sent on the closed port";
     // Unplugged, the line is not listed, so the next scan finds no port.
     const std::size_t empty = WaitForState("SCAN_BEGIN", begin + 1, ScanTimeoutMs);
     EXPECT_FALSE(FindLine(" being scanned", begin).has_value()) << TraceTail();
@@ -630,10 +638,9 @@ TEST_P(UnplugTest, ThePortClosesQuietlyAndTheTransmitterIsFoundAgain)
 INSTANTIATE_TEST_SUITE_P(
     PortDiscoveryEndToEnd, UnplugTest,
     ::testing::Values(
-        UnplugCase{"WhileReading", sim::reg::ThreshHigh, 1,
-                   {"READING_TEMP_THRESH_HIGH", "SCAN_NEXT", "SCAN_BEGIN"}},
+        UnplugCase{"WhileReading", sim::reg::ThreshHigh, 1},
         // The second TXID read is the first of monitoring.
-        UnplugCase{"WhileMonitoring", sim::reg::Txid, 2, {"MONITORING_TXID", "SCAN_BEGIN"}}),
+        UnplugCase{"WhileMonitoring", sim::reg::Txid, 2}),
     [](const ::testing::TestParamInfo<UnplugCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -130,6 +130,14 @@ const Route* RouteFor(const Sample& sample, SessionState state)
 
 class ReplyRoutingTest : public FormHarness {
 protected:
+    void SetUp() override
+    {
+        FormHarness::SetUp();
+        // Requests need an open port to go out on.
+        AddLine();
+        OpenFirstPort();
+    }
+
     // Puts the session into state with a stopped timer and an empty receive
     // buffer, as right after the state's read request.
     void Await(SessionState state)

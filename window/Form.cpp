@@ -110,6 +110,7 @@ void TProgrammerForm::BindEvents()
     Port->OnAfterReceive = [this](QObject* com, const std::uint8_t* buffer, std::uint32_t received) {
         PortAfterReceive(com, buffer, received);
     };
+    Port->OnLineLost = [this](QObject* com, const std::string& reason) { PortLineLost(com, reason); };
     connect(ButtonReadDevice, &QPushButton::clicked, this,
             [this] { CallHandler([this] { ButtonReadDeviceClick(ButtonReadDevice); }); });
     connect(ButtonUpdateDevice, &QPushButton::clicked, this,

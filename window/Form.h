@@ -90,6 +90,7 @@ public:
 
     // Response handling.
     void PortAfterReceive(QObject* Com, const std::uint8_t* Buffer, std::uint32_t Received);
+    void PortLineLost(QObject* Com, const std::string& Reason);
 
     // Requests of the transmitter's registers: one frame each, traced, never waiting.
     void RequestPti();
