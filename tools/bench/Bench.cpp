@@ -53,8 +53,9 @@ bool Bench::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-// Side by side where the screen is wide enough, so neither hides the other:
-// the programmer at the top left, the transmitter window filling the rest.
+// The programmer at the top left, the transmitter window filling the rest of
+// the screen beside it, so neither hides the other; on a narrow screen the
+// transmitter window goes below instead.
 void Bench::PlaceWindows()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -63,10 +64,16 @@ void Bench::PlaceWindows()
     const QRect area = screen->availableGeometry();
     programmer_->move(area.topLeft());
     const int gap = 8;
-    const QRect rest(area.left() + programmer_->width() + gap, area.top(),
-                     area.width() - programmer_->width() - gap, area.height());
-    window_->resize(std::max(rest.width(), 900), std::min(rest.height(), 760));
-    window_->move(rest.width() >= 900 ? rest.topLeft() : area.topLeft() + QPoint(0, programmer_->height() + 40));
+    const QSize wanted = window_->sizeHint().expandedTo(QSize(1000, 700));
+    QRect rest(area.left() + programmer_->width() + gap, area.top(), area.width() - programmer_->width() - gap,
+               area.height() - gap);
+    if (rest.width() < wanted.width())
+        rest = QRect(area.left(), area.top() + programmer_->height() + 2 * gap, area.width(),
+                     area.height() - programmer_->height() - 3 * gap);
+    // A title bar and frame come on top of the size given here.
+    const int frame = 40;
+    window_->resize(rest.width(), rest.height() - frame);
+    window_->move(rest.topLeft());
 }
 
 }  // namespace bench

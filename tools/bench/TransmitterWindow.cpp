@@ -40,20 +40,21 @@ TransmitterWindow::TransmitterWindow(BenchLines& lines, QWidget* parent) : QWidg
     connect(&transmitter, &sim::Transmitter::FrameReceived, line_, &LineView::Show);
     connect(&transmitter, &sim::Transmitter::FrameSent, line_, &LineView::Show);
 
-    auto* left = new QVBoxLayout;
-    left->addWidget(registers_);
-    left->addWidget(cable_);
-    left->addStretch(1);
-    auto* middle = new QVBoxLayout;
-    middle->addWidget(faults_);
-    middle->addStretch(1);
-    auto* views = new QSplitter(Qt::Vertical);
-    views->addWidget(Framed("Line (every frame, decoded)", line_));
+    // The knobs in a row along the top; the line and the trace, which grow,
+    // side by side below them.
+    auto* knobs = new QHBoxLayout;
+    knobs->addWidget(registers_, 0, Qt::AlignTop);
+    knobs->addWidget(faults_, 0, Qt::AlignTop);
+    knobs->addWidget(cable_, 0, Qt::AlignTop);
+    knobs->addStretch(1);
+    auto* views = new QSplitter(Qt::Horizontal);
+    views->addWidget(Framed("Line: every frame, decoded", line_));
     views->addWidget(Framed("Programmer's trace", trace_));
+    views->setStretchFactor(0, 3);
+    views->setStretchFactor(1, 2);
 
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(left);
-    layout->addLayout(middle);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(knobs);
     layout->addWidget(views, 1);
 }
 
