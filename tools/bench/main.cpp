@@ -2,6 +2,7 @@
 // no cable, no hardware, no setup.
 
 #include "platform/Application.h"
+#include "platform/TerminationSignals.h"
 #include "tools/bench/Bench.h"
 #include "window/AppIcon.h"
 #include "window/Form.h"
@@ -12,6 +13,11 @@
 int main(int argc, char** argv)
 {
     TApplication app(argc, argv);
+    // Ctrl+C and kill end the bench as closing a window does: the loop ends and
+    // the programmer's port is closed on the way out. Caught from here on, so
+    // a signal during construction waits for the loop.
+    TTerminationSignals termination;
+    QObject::connect(&termination, &TTerminationSignals::Received, &app, &QCoreApplication::quit);
     Application->SetTitle("KW3608 Programmer");
     Application->setWindowIcon(AppIcon());
     try {
