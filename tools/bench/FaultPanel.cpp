@@ -79,6 +79,7 @@ FaultPanel::FaultPanel(sim::Transmitter& transmitter, QWidget* parent)
     LatencyMs->setRange(0, 10000);
     LatencyMs->setSingleStep(100);
     LatencyMs->setSuffix(" ms");
+    LatencyMs->setKeyboardTracking(false);
     Paced = new QCheckBox("9600-baud pacing", this);
     Paced->setChecked(true);
     ClearButton = new QPushButton("Clear all faults", this);

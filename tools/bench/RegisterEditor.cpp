@@ -29,6 +29,9 @@ RegisterEditor::RegisterEditor(sim::Transmitter& transmitter, QWidget* parent)
 {
     Txid = new QSpinBox(this);
     Txid->setRange(0, MaxTxid);
+    // Typed values take effect when complete (Enter, or leaving the box), so
+    // the programmer never reads the half-typed TXID 7 on the way to 777777.
+    Txid->setKeyboardTracking(false);
     ProductType = new QComboBox(this);
     ProductType->addItem("KW3608 (11673125)", value::KW3608ProductType);
     ProductType->addItem(QString("Foreign device (%1)").arg(ForeignProductType), ForeignProductType);
@@ -70,6 +73,7 @@ QDoubleSpinBox* RegisterEditor::TemperatureBox()
     box->setDecimals(1);
     box->setSingleStep(0.5);
     box->setSuffix(" \u00B0F");
+    box->setKeyboardTracking(false);
     return box;
 }
 
@@ -78,6 +82,7 @@ QSpinBox* RegisterEditor::MinutesBox()
     auto* box = new QSpinBox(this);
     box->setRange(0, MaxMinutes);
     box->setSuffix(" min");
+    box->setKeyboardTracking(false);
     return box;
 }
 
