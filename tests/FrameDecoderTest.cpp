@@ -128,6 +128,7 @@ TEST(FrameDecoderTest, SaysBadChecksumUnknownOrIncompleteWhereItCannotNameAFrame
         {"the programmer sending an ACK", {{P, "06 02 08"}}, "unknown"},
         {"the transmitter sending a write", {{T, "62 04 0C 07 79"}}, "unknown"},
         {"a read request of the wrong length", {{P, "61 04 FF 00 64"}}, "unknown"},
+        {"a write without a register", {{P, "62 02 64"}}, "unknown"},
         {"an ACK of the wrong length", {{T, "06 03 00 09"}}, "unknown"},
         {"bytes behind the checksum", {{P, "61 03 FF 63 00"}}, "unknown"},
         {"cut after the length byte", {{P, "61 05 B2"}}, "incomplete"},

@@ -10,8 +10,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <algorithm>
-
 namespace bench {
 
 // The seams are set once both windows exist (a failed construction leaves

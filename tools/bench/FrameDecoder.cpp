@@ -96,6 +96,9 @@ std::string FrameDecoder::Describe(Sender from, const Bytes& frame)
 
 std::string FrameDecoder::DescribeRequest(const Bytes& frame)
 {
+    // Too short to hold a register number before the checksum.
+    if (frame[1] < ReadRequestLength)
+        return "unknown";
     const std::uint8_t number = frame[2];
     if (frame[0] == ReadHeader) {
         if (frame[1] != ReadRequestLength)
