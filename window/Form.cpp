@@ -7,6 +7,7 @@
 #include "platform/TnrComm.h"
 #include "ui_Form.h"
 #include "window/AppIcon.h"
+#include "window/Version.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -44,6 +45,7 @@ TProgrammerForm::TProgrammerForm(QWidget* owner)
       ui_(std::make_unique<Ui::ProgrammerForm>())
 {
     ui_->setupUi(this);
+    setWindowTitle(QString("KW3608 Programmer App ") + ProgramVersion);
 
     TimerTick = new TTimer(this);
     TimerTick->setObjectName("TimerTick");
