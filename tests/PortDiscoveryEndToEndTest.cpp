@@ -135,7 +135,9 @@ protected:
         for (std::size_t i = from; i < to && i < TraceSize(); ++i) {
             if (Message(i).rfind("RX: ", 0) != 0)
                 continue;
-            joined += (joined.empty() ? "" : " ") + Message(i).substr(4);
+            if (!joined.empty())
+                joined += ' ';
+            joined.append(Message(i), 4);
         }
         return joined;
     }
