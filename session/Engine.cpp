@@ -114,13 +114,16 @@ void TProgrammerForm::ScanBegin()
 }
 
 // A port that cannot be opened (busy, no permission) is skipped, so the ports
-// after it are still tried.
+// after it are still tried. Its message, which names the port, the cause and
+// the fix, stays on the status line until the next scan asks for the cable
+// again: the operator sees why the cable is not found.
 void TProgrammerForm::Scanning()
 {
     try {
         Port->SetActive(true);
     } catch (const Exception& error) {
         Report("Exception: " + error.Message(), false);
+        Report(error.Message(), true);
         SetState(SCAN_NEXT, 1);
         return;
     }

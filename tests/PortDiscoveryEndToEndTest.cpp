@@ -135,7 +135,9 @@ protected:
         for (std::size_t i = from; i < to && i < TraceSize(); ++i) {
             if (Message(i).rfind("RX: ", 0) != 0)
                 continue;
-            joined += (joined.empty() ? "" : " ") + Message(i).substr(4);
+            if (!joined.empty())
+                joined += ' ';
+            joined.append(Message(i), 4);
         }
         return joined;
     }
@@ -322,6 +324,18 @@ protected:
         return path;
     }
 
+    // The port's message, traced right after the exception line, is what the
+    // status line shows from then until the next tick at least, and it names
+    // the port.
+    void ExpectPortFailureShown(std::size_t failed, std::size_t nextTick, const std::string& path)
+    {
+        ASSERT_GT(nextTick, failed + 1) << TraceTail();
+        const std::string& error = Message(failed + 1);
+        EXPECT_EQ("Exception: " + error, Message(failed));
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_EQ(StatusLineAt(nextTick), error);
+    }
+
     void TearDown() override
     {
         StopProgram();
@@ -333,8 +347,9 @@ private:
     std::unique_ptr<HeldPort> held_;
 };
 
-// The port's failure is traced and the scan goes straight on to the next port,
-// where a transmitter is still found.
+// The port's failure is traced, its message goes to the status line, and the
+// scan goes straight on to the next port, where a transmitter is still found;
+// the status line then shows what it always shows.
 TEST_P(UnopenablePortTest, IsSkippedAndTheTransmitterBehindItIsFound)
 {
     sim::Transmitter& device = AddTransmitter();
@@ -346,8 +361,10 @@ TEST_P(UnopenablePortTest, IsSkippedAndTheTransmitterBehindItIsFound)
     const std::size_t failed = WaitForLineMatching(std::regex("^Exception: .*" + bad));
     ASSERT_GE(failed, 1u);
     EXPECT_EQ(Message(failed - 1), StateLine("SCANNING")) << TraceTail();
+    EXPECT_EQ(StatusLineAt(failed), ConnectCable);
     const std::size_t scanNext = WaitForAnyState(failed);
     EXPECT_EQ(Message(scanNext), StateLine("SCAN_NEXT")) << "the scan did not go on to the next port";
+    ExpectPortFailureShown(failed, scanNext, bad);
     EXPECT_FALSE(FindLine(Scanned(bad)).has_value()) << TraceTail();
     EXPECT_EQ(CountLines("TX: ", 0, scanNext), 0u) << "a request went out on a port that is not open";
 
@@ -357,6 +374,8 @@ TEST_P(UnopenablePortTest, IsSkippedAndTheTransmitterBehindItIsFound)
               (std::vector<std::string>{"SCAN_BEGIN", "SCANNING", "SCAN_NEXT", "SCANNING"}));
     WaitForLine("reading TXID", scanning);
     EXPECT_EQ(Form().StatusPanel0->text().toStdString(), "Transmitter connected");
+    const std::size_t monitoring = WaitForState("MONITORING_BEGIN", scanning);
+    EXPECT_EQ(StatusLineAt(monitoring), "Transmitter read");
     EXPECT_TRUE(Exceptions().empty());
 }
 
@@ -372,11 +391,17 @@ TEST_P(UnopenablePortTest, AsTheLastPortEndsTheRoundWithThePause)
     const std::size_t failed = WaitForLine("Exception: ");
     EXPECT_NE(Message(failed).find(bad), std::string::npos) << Message(failed);
     const std::size_t scanNext = WaitForState("SCAN_NEXT", failed);
+    ExpectPortFailureShown(failed, scanNext, bad);
     const std::size_t again = WaitForState("SCAN_BEGIN", scanNext);
     EXPECT_GE(Between(scanNext, again), PauseAtLeast);
     EXPECT_LE(Between(scanNext, again), PauseAtMost);
+    // Through the pause the message stays; the new scan asks for the cable
+    // again, and the port's failure replaces that once more.
+    EXPECT_EQ(StatusLineAt(again), Message(failed + 1));
     const std::size_t failedAgain = WaitForLine("Exception: ", again);
     EXPECT_NE(Message(failedAgain).find(bad), std::string::npos) << Message(failedAgain);
+    EXPECT_EQ(StatusLineAt(failedAgain), ConnectCable);
+    ExpectPortFailureShown(failedAgain, WaitForState("SCAN_NEXT", failedAgain), bad);
     EXPECT_EQ(StatesBetween(0, failedAgain),
               (std::vector<std::string>{"SCAN_BEGIN", "SCANNING", "SCAN_NEXT", "SCAN_BEGIN", "SCANNING"}));
     EXPECT_FALSE(FindLine("TX: ").has_value()) << TraceTail();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Utility/QL_Serial.h"
+#include "platform/Label.h"
 #include "session/DeviceReadings.h"
 #include "session/SessionState.h"
 #include "window/ThresholdField.h"
@@ -43,26 +44,26 @@ public:
     QPushButton* ButtonReadDevice = nullptr;
     TRadioGroup* RadioGroupTempSensor = nullptr;
     QGroupBox* GroupBoxIntervals = nullptr;
-    QLabel* LabelSupervision = nullptr;
-    QLabel* LabelMeasurement = nullptr;
+    TLabel* LabelSupervision = nullptr;
+    TLabel* LabelMeasurement = nullptr;
     QComboBox* ComboBoxSupervision = nullptr;
     QComboBox* ComboBoxMeasurement = nullptr;
     QWidget* StatusBar = nullptr;
     QGroupBox* GroupBoxDevice = nullptr;
-    QLabel* LabelModel = nullptr;
+    TLabel* LabelModel = nullptr;
     QLineEdit* EditModel = nullptr;
-    QLabel* LabelTXID = nullptr;
+    TLabel* LabelTXID = nullptr;
     QLineEdit* EditTXID = nullptr;
-    QLabel* LabelCurrentTemp = nullptr;
+    TLabel* LabelCurrentTemp = nullptr;
     QLineEdit* EditCurrentTemp = nullptr;
     QGroupBox* GroupBoxTemperatureThresholds = nullptr;
-    QLabel* LabelHigh = nullptr;
-    QLabel* LabelLow = nullptr;
-    QLabel* LabelSupervisionUnits = nullptr;
-    QLabel* LabelMeasurementUnits = nullptr;
-    QLabel* LabelHighUnits = nullptr;
-    QLabel* LabelLowUnits = nullptr;
-    QLabel* LabelCurrentTempUnits = nullptr;
+    TLabel* LabelHigh = nullptr;
+    TLabel* LabelLow = nullptr;
+    TLabel* LabelSupervisionUnits = nullptr;
+    TLabel* LabelMeasurementUnits = nullptr;
+    TLabel* LabelHighUnits = nullptr;
+    TLabel* LabelLowUnits = nullptr;
+    TLabel* LabelCurrentTempUnits = nullptr;
     TEdit* EditHigh = nullptr;
     TEdit* EditLow = nullptr;
     TnrComm* Port = nullptr;

@@ -41,8 +41,8 @@ Decimal ExactDecimal(double value)
 
     Decimal d;
     d.Negative = std::signbit(value);
-    // Built in place: GCC 12 warns (-Wrestrict, wrongly) on adding two
-    // temporary strings here in a Release build.
+    // The leading digit, then those after the point. Appended in place: GCC 12
+    // misreads joining two temporary strings as an overlapping copy (-Wrestrict).
     d.Digits.assign(1, all[0]);
     d.Digits.append(all.substr(2, e - 2));
     d.Exponent = exponent + 1;
