@@ -48,8 +48,8 @@ SerialFramer::SerialFramer(SendFunction send) : send_(std::move(send)) {}
 void SerialFramer::SendFrame()
 {
     lastSentHeader_ = tx_[0];
-    // A half-received reply to an earlier request is of no use any more.
-    rxCount_ = 0;
+    // A half-received or taken reply to an earlier request is of no use any more.
+    ClearReceive();
     const int length = tx_[1];
     tx_[length] = FrameChecksum(tx_, length);
     if (send_)
@@ -103,8 +103,18 @@ void SerialFramer::SendWriteFloat(std::uint8_t reg, float value)
     SendWriteBytes(reg, bytes.data(), static_cast<int>(bytes.size()));
 }
 
+void SerialFramer::ClearReceive()
+{
+    rxCount_ = 0;
+    frameTaken_ = false;
+}
+
 void SerialFramer::AcceptByte(std::uint8_t b)
 {
+    // One request, one reply: whatever follows a frame already acted on
+    // (trailing bytes, a repeated reply, noise) must not act again.
+    if (frameTaken_)
+        return;
     // Only the start of a reply to the last request, an ACK or a NAK may
     // open an accumulation; anything else on an idle line is noise.
     if (rxCount_ == 0 && b != lastSentHeader_ && b != AckHeader && b != NakHeader)
@@ -133,13 +143,16 @@ FrameStatus SerialFramer::CheckFrame() const
 
 bool SerialFramer::PollFrame()
 {
+    if (frameTaken_)
+        return false;
     FrameStatus status = CheckFrame();
     if (status == FrameStatus::FrameBadChecksum) {
         // Nothing behind a corrupted frame can be trusted to start a new one.
         rxCount_ = 0;
         status = CheckFrame();
     }
-    return status == FrameStatus::FrameValid;
+    frameTaken_ = status == FrameStatus::FrameValid;
+    return frameTaken_;
 }
 
 std::uint16_t SerialFramer::FrameKey() const

@@ -31,11 +31,20 @@ public:
     void SendWriteBytes(std::uint8_t reg, const std::uint8_t* bytes, int count);
     void SendWriteFloat(std::uint8_t reg, float value);
 
+    // A byte received while a taken frame is held is dropped.
     void AcceptByte(std::uint8_t b);
     void AcceptBytes(const std::uint8_t* bytes, std::uint32_t count);
     FrameStatus CheckFrame() const;
+    // True once for each valid frame at the head of the buffer: the call that
+    // finds it marks it taken, and later calls return false until the next
+    // send or ClearReceive. A corrupted frame is dropped with everything
+    // behind it.
     bool PollFrame();
-    void ClearReceive() { rxCount_ = 0; }
+    // Whether PollFrame has reported the frame held. It stays readable
+    // through FrameKey, ReadUnsigned and ReadFloat until the next send, and
+    // nothing received meanwhile is added behind it.
+    bool FrameTaken() const { return frameTaken_; }
+    void ClearReceive();
 
     // (header << 8) | length byte of the frame at the head of the buffer.
     std::uint16_t FrameKey() const;
@@ -57,4 +66,5 @@ private:
     std::uint8_t rx_[BufferSize] = {};
     int rxCount_ = 0;
     std::uint8_t lastSentHeader_ = 0;
+    bool frameTaken_ = false;
 };

@@ -90,6 +90,13 @@ void TApplication::Run()
         exec();
 }
 
+void TApplication::Terminate()
+{
+    if (mainForm_ != nullptr)
+        mainForm_->close();
+    quit();
+}
+
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
     try {

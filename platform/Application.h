@@ -27,6 +27,11 @@ public:
     // there is no main form.
     void Run();
 
+    // Ends the program as closing the main form does, also while a modal box
+    // (the exception display) runs a loop of its own: every loop ends, Run
+    // returns, and the caller destroys the form.
+    void Terminate();
+
     // Last line of defence: an exception escaping a Qt event handler goes to
     // the exception display instead of unwinding through Qt.
     bool notify(QObject* receiver, QEvent* event) override;

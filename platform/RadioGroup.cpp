@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 
+#include <QEvent>
 #include <QRadioButton>
 
 TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent) {}
@@ -19,6 +20,13 @@ void TRadioGroup::CollectItems()
         // clicked comes from the operator (mouse, or arrow keys moving the
         // choice), never from setChecked, so code changes are not counted twice.
         connect(item, &QAbstractButton::clicked, this, [this, i] { ItemClicked(i); });
+        item->removeEventFilter(this);
+        item->installEventFilter(this);
+        // The items follow each other in the window's focus chain, so that
+        // Tab from the group goes on to the next control whichever item is
+        // the tab stop, and the chain leaves no item behind elsewhere.
+        if (i > 0)
+            QWidget::setTabOrder(items_[i - 1], item);
     }
     ShowIndex();
 }
@@ -73,6 +81,25 @@ void TRadioGroup::ShowIndex()
         item->setChecked(checked);
         item->setAutoExclusive(exclusive);
     }
+    KeepTabStopOnCheckedItem();
+}
+
+// Only the checked item takes Tab; the others are reached by the arrow keys
+// or the mouse. Exclusive buttons move the tab stop to whichever item got the
+// focus last, even one left unchecked, so it is put back whenever the choice
+// changes and whenever the focus leaves an item.
+void TRadioGroup::KeepTabStopOnCheckedItem()
+{
+    const int stop = itemIndex_ >= 0 ? itemIndex_ : 0;
+    for (int i = 0; i < ItemCount(); ++i)
+        items_[i]->setFocusPolicy(i == stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+bool TRadioGroup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut)
+        KeepTabStopOnCheckedItem();
+    return QGroupBox::eventFilter(watched, event);
 }
 
 // The operator's click on the item already chosen changes nothing and raises

@@ -13,6 +13,10 @@ class QRadioButton;
 // item, one below -1 as -1 (no selection). An exception from OnClick raised by
 // code goes back to that code; one raised by the operator's click goes to the
 // application's exception display.
+//
+// The group is one tab stop: Tab enters it at the checked item (the first
+// item when none is checked) and leaves it for the next control; the arrow
+// keys move the choice inside it.
 class TRadioGroup : public QGroupBox {
     Q_OBJECT
 public:
@@ -29,9 +33,13 @@ public:
 
     std::function<void(QObject* Sender)> OnClick;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     int ClampIndex(int index) const;
     void ShowIndex();
+    void KeepTabStopOnCheckedItem();
     void ItemClicked(int index);
 
     QList<QRadioButton*> items_;

@@ -5,6 +5,7 @@
 #include "platform/PortList.h"
 
 #include <QByteArray>
+#include <QMetaObject>
 #include <QFileInfo>
 #include <QSerialPort>
 
@@ -84,6 +85,7 @@ void TnrComm::Open()
     if (!port_->open(QIODevice::ReadWrite))
         throw Exception("Cannot open serial port " + selected_ + ": " +
                         FailureCause(*port_, selected_) + ".");
+    ++openings_;
 }
 
 void TnrComm::Close()
@@ -127,13 +129,20 @@ std::string TnrComm::ComName() const
 }
 
 // Written at once rather than on the next turn of the event loop; what the
-// line cannot take now follows from the event loop.
+// line cannot take now follows from the event loop. Bytes that cannot reach
+// an open port are a failure for the caller, so nothing is reported as sent
+// that was not.
 void TnrComm::SendData(const void* buffer, int n)
 {
-    if (!Active() || buffer == nullptr || n <= 0)
+    if (buffer == nullptr || n <= 0)
         return;
-    port_->write(static_cast<const char*>(buffer), n);
+    if (!Active())
+        throw Exception("Cannot send on serial port " + selected_ + ": the port is not open.");
+    const qint64 queued = port_->write(static_cast<const char*>(buffer), n);
     port_->flush();
+    if (queued != n || !Active())
+        throw Exception("Cannot send on serial port " + selected_ + ": " +
+                        port_->errorString().toStdString() + ".");
 }
 
 void TnrComm::SetDeviceLister(DeviceLister lister)
@@ -159,12 +168,23 @@ void TnrComm::ReadAvailable()
 
 // A line that went away (cable unplugged, far end closed) leaves Qt reporting
 // errors in a tight loop for as long as the port stays open, so the port is
-// closed here and not reopened.
+// closed here and not reopened. The owner hears of it from the event loop,
+// never from inside the send or read that met the error.
 void TnrComm::HandleError(QSerialPort::SerialPortError error)
 {
     if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError ||
-        error == QSerialPort::NotOpenError)
+        error == QSerialPort::NotOpenError || !Active())
         return;
-    if (Active())
-        port_->close();
+    const std::string reason = "the serial line went away (" + port_->errorString().toStdString() + ")";
+    port_->close();
+    QMetaObject::invokeMethod(
+        this, [this, opening = openings_, reason] { RaiseLineLost(opening, reason); }, Qt::QueuedConnection);
+}
+
+void TnrComm::RaiseLineLost(int opening, const std::string& reason)
+{
+    if (opening != openings_ || Active() || !OnLineLost)
+        return;
+    const auto handler = OnLineLost;
+    CallHandler([&] { handler(this, reason); });
 }

@@ -12,13 +12,15 @@
 // The serial component: the list of ports present, opening and closing the
 // selected one at 9600 baud 8N1 without flow control, sending, and a receive
 // event delivered on the window's thread once per chunk read. A line that
-// goes away while open (cable unplugged) closes the port; it is not reopened.
+// goes away while open (cable unplugged) closes the port, which is not
+// reopened, and raises the line-lost event.
 class TnrComm : public QObject {
     Q_OBJECT
 public:
     using ReceiveHandler =
         std::function<void(QObject* Com, const std::uint8_t* Buffer, std::uint32_t Received)>;
     using DeviceLister = std::function<std::vector<std::string>()>;
+    using LineLostHandler = std::function<void(QObject* Com, const std::string& Reason)>;
 
     explicit TnrComm(QObject* owner = nullptr);
     ~TnrComm() override;
@@ -37,10 +39,16 @@ public:
     void SetDeviceIndex(int index);
     std::string ComName() const;
 
-    // Queues n bytes on the open port; on a closed port the bytes are dropped.
+    // Hands n bytes to the open port. Raises Exception when the port is not
+    // open, or closes because its line went away while sending: the bytes
+    // did not reach an open port.
     void SendData(const void* buffer, int n);
 
     ReceiveHandler OnAfterReceive;
+    // The port closed itself because its line went away; Reason says why.
+    // Delivered from the event loop on the window's thread, like received
+    // bytes, and only while the port has not been opened again since.
+    LineLostHandler OnLineLost;
 
     // Replaces the system's port enumeration (tests and the simulator bench).
     // Each string is a device path, in scan order. An empty function restores
@@ -52,8 +60,12 @@ private:
     void Close();
     void ReadAvailable();
     void HandleError(QSerialPort::SerialPortError error);
+    void RaiseLineLost(int opening, const std::string& reason);
 
     std::unique_ptr<QSerialPort> port_;
     std::vector<std::string> devices_;
     std::string selected_;
+    // Counts the openings, so a line-lost event that comes after the port
+    // was opened again is recognised as stale.
+    int openings_ = 0;
 };

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
-packages=(cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libboost-dev libgtest-dev "$@")
+# The second line: the install test's validators, the package's dependency
+# scan (dpkg-shlibdeps, file) and a font for the lettering of the icon.
+packages=(cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libboost-dev libgtest-dev
+  desktop-file-utils appstream dpkg-dev file fonts-dejavu-core "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

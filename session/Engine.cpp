@@ -12,6 +12,11 @@ void TProgrammerForm::SetState(SessionState state, int intervalMs)
 {
     CurrentState = state;
     TimerTick->SetInterval(intervalMs);
+    // Every way back to port discovery (a failed read, a TXID lost while
+    // monitoring, the tick's recovery, Read Transmitter, a vanished line)
+    // passes here: what was read may no longer describe the transmitter.
+    if ((state == SCAN_BEGIN || state == SCAN_NEXT) && transmitterKnown_ == TransmitterKnowledge::ReadCompletely)
+        transmitterKnown_ = TransmitterKnowledge::Recognised;
 }
 
 // One tick: trace the state, run its action. Any failure is traced and the
@@ -97,7 +102,7 @@ void TProgrammerForm::ScanBegin()
     ShowConnection(false);
     Report("collecting system serial port information", false);
     Port->SetActive(false);
-    transmitterRecognised_ = false;
+    transmitterKnown_ = TransmitterKnowledge::None;
     Port->DeviceListLoad();
     if (Port->DeviceCount() <= 0) {
         SetState(SCAN_BEGIN, 3000);
@@ -109,13 +114,16 @@ void TProgrammerForm::ScanBegin()
 }
 
 // A port that cannot be opened (busy, no permission) is skipped, so the ports
-// after it are still tried.
+// after it are still tried. Its message, which names the port, the cause and
+// the fix, stays on the status line until the next scan asks for the cable
+// again: the operator sees why the cable is not found.
 void TProgrammerForm::Scanning()
 {
     try {
         Port->SetActive(true);
     } catch (const Exception& error) {
         Report("Exception: " + error.Message(), false);
+        Report(error.Message(), true);
         SetState(SCAN_NEXT, 1);
         return;
     }
@@ -128,7 +136,7 @@ void TProgrammerForm::Scanning()
 void TProgrammerForm::ScanNext()
 {
     Port->SetActive(false);
-    transmitterRecognised_ = false;
+    transmitterKnown_ = TransmitterKnowledge::None;
     const int next = Port->DeviceIndex() + 1;
     if (next >= Port->DeviceCount()) {
         SetState(SCAN_BEGIN, 3000);
@@ -144,10 +152,21 @@ void TProgrammerForm::ReadingPti()
         SetState(SCAN_NEXT, 1);
         return;
     }
-    transmitterRecognised_ = true;
+    transmitterKnown_ = TransmitterKnowledge::Recognised;
     ShowConnection(true);
     Report("reading TXID", false);
     SetState(READING_TXID, 3000);
     Readings.Txid = EmptyIdentity;
     RequestTxid();
+}
+
+// The open port closed itself because its line went away (a cable pulled):
+// whatever the session was waiting for will not come, so it says so and
+// starts over with port discovery at once.
+void TProgrammerForm::PortLineLost(QObject* /*Com*/, const std::string& Reason)
+{
+    transmitterKnown_ = TransmitterKnowledge::None;
+    Report(Port->ComName() + " closed: " + Reason, false);
+    SetState(SCAN_BEGIN, 1);
+    TimerTick->SetEnabled(true);
 }

@@ -22,17 +22,29 @@ int ListValue(const QComboBox* list)
 
 }  // namespace
 
-bool TProgrammerForm::TransmitterConnected() const
+bool TProgrammerForm::TransmitterRecognised() const
 {
-    return transmitterRecognised_ && Port->Active();
+    return transmitterKnown_ != TransmitterKnowledge::None && Port->Active();
 }
 
-// Programming runs only against a KW3608 recognised on the port open now;
-// otherwise nothing is written and the session goes on as it was.
+bool TProgrammerForm::TransmitterReadCompletely() const
+{
+    return transmitterKnown_ == TransmitterKnowledge::ReadCompletely && Port->Active();
+}
+
+// Programming writes what differs from the values read and reports success
+// when the read-backs match; against a transmitter not read completely it
+// would write the window's defaults and call them verified. So it runs only
+// after a complete read on the port open now (a programming run keeps that
+// true); otherwise nothing is written and the session goes on as it was.
 void TProgrammerForm::ButtonUpdateDeviceClick(QObject* /*Sender*/)
 {
-    if (!TransmitterConnected()) {
+    if (!TransmitterRecognised()) {
         Report("No transmitter connected - nothing was written", true);
+        return;
+    }
+    if (!TransmitterReadCompletely()) {
+        Report("Transmitter not read yet - nothing was written", true);
         return;
     }
     SetState(CHECKING, 1);

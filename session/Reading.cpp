@@ -111,6 +111,7 @@ void TProgrammerForm::ReadingMeasInterval()
     SelectComboValue(ComboBoxMeasurement, Readings.MeasInterval, 0);
     Report("Transmitter read", true);
     SetState(MONITORING_BEGIN, 1);
+    transmitterKnown_ = TransmitterKnowledge::ReadCompletely;
 }
 
 void TProgrammerForm::MonitoringBegin()

@@ -16,15 +16,18 @@ constexpr std::uint32_t Key(std::uint8_t header, std::uint8_t length, SessionSta
            static_cast<std::uint8_t>(state);
 }
 
-enum class Route { Unrouted, Routed, RoutedKeepInterval };
+enum class Route { Routed, RoutedKeepInterval };
 
 }  // namespace
 
-// Every chunk is traced and fed to the framer. Once a valid frame heads the
-// buffer, the value it carries is stored by header, length byte and state,
-// and the timer restarts: 1 ms after a data reply, 1000 ms after a write
-// acknowledgement, the state's own interval otherwise. The state never changes
-// here.
+// Every chunk is traced and fed to the framer. A valid frame is acted on
+// once (the framer reports it to one poll and drops what follows it until the
+// next request): the value it carries is stored by header, length byte and
+// state, and the timer restarts from the frame's arrival, 1 ms after a data
+// reply, 1000 ms after a write acknowledgement, the state's own interval after
+// the live temperature. A frame the state does not await leaves the timer
+// alone, so whatever the line sends, a state's wait ends when it was set to.
+// The state never changes here.
 void TProgrammerForm::PortAfterReceive(QObject* /*Com*/, const std::uint8_t* Buffer, std::uint32_t Received)
 {
     TraceReceived(Buffer, Received);
@@ -32,7 +35,6 @@ void TProgrammerForm::PortAfterReceive(QObject* /*Com*/, const std::uint8_t* Buf
     if (!Framer.PollFrame())
         return;
 
-    TimerTick->SetEnabled(false);
     const std::uint32_t key =
         (static_cast<std::uint32_t>(Framer.FrameKey()) << 16) | static_cast<std::uint8_t>(CurrentState);
     Route route = Route::Routed;
@@ -79,11 +81,11 @@ void TProgrammerForm::PortAfterReceive(QObject* /*Com*/, const std::uint8_t* Buf
         route = Route::RoutedKeepInterval;
         break;
     default:
-        route = Route::Unrouted;
         Report("unhandled data received", false);
-        break;
+        return;
     }
 
+    TimerTick->SetEnabled(false);
     if (route == Route::Routed) {
         const std::uint8_t header = static_cast<std::uint8_t>(Framer.FrameKey() >> 8);
         if (header == Ack)

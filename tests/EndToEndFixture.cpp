@@ -6,6 +6,7 @@
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -33,7 +34,8 @@ void EndToEndFixture::SetUp()
 {
     TnrComm::SetDeviceLister([this] { return DevicePaths(); });
     SetTraceSink([this](const std::string& line) {
-        trace_.push_back({line, MessageOf(line), Clock::now()});
+        const std::string status = form_ ? form_->StatusPanel1->text().toStdString() : std::string();
+        trace_.push_back({line, MessageOf(line), Clock::now(), status});
     });
     SetExceptionDisplay([this](const std::string& message) { exceptions_.push_back(message); });
 }

@@ -41,6 +41,9 @@ public:
         std::string line;     // as written: time text, ": ", message
         std::string message;  // the part after the time text
         Clock::time_point at;
+        // Status line 1 as it stood when the line was written (a status-line
+        // message is traced before it is shown).
+        std::string statusLine;
     };
 
     // A wait ran out; thrown after the failure has been recorded, so that the
@@ -74,6 +77,7 @@ protected:
     const std::vector<TraceEntry>& Trace() const { return trace_; }
     std::size_t TraceSize() const { return trace_.size(); }
     const std::string& Message(std::size_t index) const { return trace_.at(index).message; }
+    const std::string& StatusLineAt(std::size_t index) const { return trace_.at(index).statusLine; }
     Clock::time_point LineTime(std::size_t index) const { return trace_.at(index).at; }
     std::chrono::milliseconds Between(std::size_t earlier, std::size_t later) const;
     // The messages from index from on.

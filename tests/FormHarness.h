@@ -112,7 +112,39 @@ protected:
         Deliver("61 05 B2 1E 25 5B");
         Tick();
         EXPECT_EQ(form->State(), READING_TXID);
-        EXPECT_TRUE(form->TransmitterConnected());
+        EXPECT_TRUE(form->TransmitterRecognised());
+        return line;
+    }
+
+    // The replies of a complete read, in the order the reading states ask:
+    // TXID 123456, Ambient, 80 and 40 °F, 3 and 1 minutes.
+    static const std::vector<std::string>& ReadReplies()
+    {
+        static const std::vector<std::string> replies = {
+            "61 05 01 E2 40 89", "61 04 00 16 7B",       "61 06 00 00 A0 42 49",
+            "61 06 00 00 20 42 C9", "61 06 A0 BB 0D 00 CF", "61 06 E0 93 04 00 DE"};
+        return replies;
+    }
+
+    // Connects and answers the first replies of the read, each followed by
+    // its tick; the session then awaits reply number answered.
+    PseudoTerminal& ConnectAndAnswer(std::size_t answered)
+    {
+        PseudoTerminal& line = ConnectTransmitter();
+        for (std::size_t i = 0; i < answered; ++i) {
+            Deliver(ReadReplies().at(i));
+            Tick();
+        }
+        return line;
+    }
+
+    // Connects and reads the whole configuration; the session then stands at
+    // MONITORING_BEGIN with the window showing what was read.
+    PseudoTerminal& ReadTransmitterCompletely()
+    {
+        PseudoTerminal& line = ConnectAndAnswer(ReadReplies().size());
+        EXPECT_EQ(form->State(), MONITORING_BEGIN);
+        EXPECT_TRUE(form->TransmitterReadCompletely());
         return line;
     }
 

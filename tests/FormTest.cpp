@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -169,33 +171,126 @@ TEST_F(FormTest, EveryCaptionFitsItsControl)
         EXPECT_GE(list->width(), list->minimumSizeHint().width());
 }
 
-TEST_F(FormTest, TabVisitsTheControlsInTheDescribedOrder)
+// How the window stands when the operator starts pressing Tab: which item of
+// each radio group is checked, and which tab stop has the focus.
+struct TabCase {
+    int sensorIndex;
+    int unitsIndex;
+    int startStop;  // position in the described order
+};
+
+std::ostream& operator<<(std::ostream& out, const TabCase& c)
+{
+    return out << "Sensor" << c.sensorIndex << "Units" << c.unitsIndex << "FromStop" << c.startStop;
+}
+
+std::vector<TabCase> AllTabCases()
+{
+    std::vector<TabCase> cases;
+    for (int sensor : {0, 1})
+        for (int units : {0, 1})
+            for (int stop = 0; stop < 8; ++stop)
+                cases.push_back({sensor, units, stop});
+    return cases;
+}
+
+class TabOrderTest : public FormTest, public ::testing::WithParamInterface<TabCase> {
+protected:
+    // The described order; a radio group is entered at its checked item.
+    std::vector<QWidget*> DescribedStops() const
+    {
+        return {form->RadioGroupTempSensor->Item(form->RadioGroupTempSensor->ItemIndex()),
+                form->RadioGroupTempUnits->Item(form->RadioGroupTempUnits->ItemIndex()),
+                form->EditHigh,
+                form->EditLow,
+                form->ComboBoxSupervision,
+                form->ComboBoxMeasurement,
+                form->ButtonUpdateDevice,
+                form->ButtonReadDevice};
+    }
+
+    static std::string NameOf(const QWidget* widget)
+    {
+        return widget ? widget->objectName().toStdString() : "nothing";
+    }
+
+    // Presses the key count times from the focused control; the controls
+    // that had the focus after each press.
+    static std::vector<QWidget*> Press(Qt::Key key, Qt::KeyboardModifiers modifiers, std::size_t count)
+    {
+        std::vector<QWidget*> visited;
+        for (std::size_t i = 0; i < count; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+            visited.push_back(QApplication::focusWidget());
+        }
+        return visited;
+    }
+};
+
+// Whatever had the focus before (here every radio item, the unchecked ones
+// last) and whichever items are checked, Tab goes round the described order
+// from any stop, and Shift+Tab goes round it backwards.
+TEST_P(TabOrderTest, TabAndShiftTabFollowTheDescribedOrderFromEveryStop)
+{
+    const TabCase c = GetParam();
+    form->TimerTick->SetEnabled(false);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    for (TRadioGroup* group : {form->RadioGroupTempSensor, form->RadioGroupTempUnits}) {
+        const int checked = group == form->RadioGroupTempSensor ? c.sensorIndex : c.unitsIndex;
+        group->Item(checked)->setFocus(Qt::OtherFocusReason);
+        group->Item(1 - checked)->setFocus(Qt::OtherFocusReason);
+        group->SetItemIndex(checked);
+    }
+
+    const std::vector<QWidget*> stops = DescribedStops();
+    const std::size_t count = stops.size();
+    stops[c.startStop]->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == stops[c.startStop]; }, 1000));
+
+    const std::vector<QWidget*> forward = Press(Qt::Key_Tab, Qt::NoModifier, count);
+    for (std::size_t i = 0; i < count; ++i) {
+        QWidget* expected = stops[(c.startStop + 1 + i) % count];
+        EXPECT_EQ(forward[i], expected) << "Tab " << i + 1 << ": " << NameOf(forward[i]) << " instead of "
+                                        << NameOf(expected);
+    }
+    const std::vector<QWidget*> backward = Press(Qt::Key_Backtab, Qt::ShiftModifier, count);
+    for (std::size_t i = 0; i < count; ++i) {
+        QWidget* expected = stops[(c.startStop + 2 * count - 1 - i) % count];
+        EXPECT_EQ(backward[i], expected) << "Shift+Tab " << i + 1 << ": " << NameOf(backward[i])
+                                         << " instead of " << NameOf(expected);
+    }
+    EXPECT_EQ(form->RadioGroupTempSensor->ItemIndex(), c.sensorIndex) << "Tab changed a choice";
+    EXPECT_EQ(form->RadioGroupTempUnits->ItemIndex(), c.unitsIndex) << "Tab changed a choice";
+}
+
+INSTANTIATE_TEST_SUITE_P(Form, TabOrderTest, ::testing::ValuesIn(AllTabCases()),
+                         [](const ::testing::TestParamInfo<TabCase>& info) {
+                             std::ostringstream name;
+                             name << info.param;
+                             return name.str();
+                         });
+
+// Inside a group the arrow keys move the choice; Tab then leaves the group,
+// and comes back to the item now checked.
+TEST_F(FormTest, ArrowsMoveTheChoiceInsideAGroupAndTabReturnsToIt)
 {
     form->TimerTick->SetEnabled(false);
     form->show();
     QApplication::setActiveWindow(form.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    form->RadioGroupTempSensor->Item(0)->setFocus(Qt::TabFocusReason);
+    form->RadioGroupTempUnits->Item(0)->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::focusWidget() != nullptr; }, 1000));
 
-    std::vector<QWidget*> visited{QApplication::focusWidget()};
-    for (int i = 0; i < 8; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        visited.push_back(QApplication::focusWidget());
-    }
-    const std::vector<QWidget*> expected{form->RadioGroupTempSensor->Item(0),
-                                         form->RadioGroupTempUnits->Item(0),
-                                         form->EditHigh,
-                                         form->EditLow,
-                                         form->ComboBoxSupervision,
-                                         form->ComboBoxMeasurement,
-                                         form->ButtonUpdateDevice,
-                                         form->ButtonReadDevice,
-                                         form->RadioGroupTempSensor->Item(0)};
-    ASSERT_EQ(visited.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(visited[i], expected[i]) << "stop " << i << ": "
-                                           << (visited[i] ? visited[i]->objectName().toStdString() : "none");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_EQ(QApplication::focusWidget(), form->RadioGroupTempUnits->Item(1));
+    EXPECT_EQ(form->RadioGroupTempUnits->ItemIndex(), 1);
+    EXPECT_EQ(form->LabelHighUnits->text(), Utf8("\u00B0C"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form->EditHigh);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), form->RadioGroupTempUnits->Item(1));
 }
 
 }  // namespace

@@ -61,8 +61,11 @@ protected:
                 continue;
             }
             std::string bytes;
-            for (; i < TraceSize() && Message(i).rfind("RX: ", 0) == 0; ++i)
-                bytes += (bytes.empty() ? "" : " ") + Message(i).substr(4);
+            for (; i < TraceSize() && Message(i).rfind("RX: ", 0) == 0; ++i) {
+                if (!bytes.empty())
+                    bytes += ' ';
+                bytes.append(Message(i), 4);
+            }
             if (bytes != step.text)
                 return Mismatch(from, i, s, "received bytes " + step.text + ", got \"" + bytes + "\"");
         }

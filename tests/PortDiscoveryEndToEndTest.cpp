@@ -135,7 +135,9 @@ protected:
         for (std::size_t i = from; i < to && i < TraceSize(); ++i) {
             if (Message(i).rfind("RX: ", 0) != 0)
                 continue;
-            joined += (joined.empty() ? "" : " ") + Message(i).substr(4);
+            if (!joined.empty())
+                joined += ' ';
+            joined.append(Message(i), 4);
         }
         return joined;
     }
@@ -322,6 +324,18 @@ protected:
         return path;
     }
 
+    // The port's message, traced right after the exception line, is what the
+    // status line shows from then until the next tick at least, and it names
+    // the port.
+    void ExpectPortFailureShown(std::size_t failed, std::size_t nextTick, const std::string& path)
+    {
+        ASSERT_GT(nextTick, failed + 1) << TraceTail();
+        const std::string& error = Message(failed + 1);
+        EXPECT_EQ("Exception: " + error, Message(failed));
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_EQ(StatusLineAt(nextTick), error);
+    }
+
     void TearDown() override
     {
         StopProgram();
@@ -333,8 +347,9 @@ private:
     std::unique_ptr<HeldPort> held_;
 };
 
-// The port's failure is traced and the scan goes straight on to the next port,
-// where a transmitter is still found.
+// The port's failure is traced, its message goes to the status line, and the
+// scan goes straight on to the next port, where a transmitter is still found;
+// the status line then shows what it always shows.
 TEST_P(UnopenablePortTest, IsSkippedAndTheTransmitterBehindItIsFound)
 {
     sim::Transmitter& device = AddTransmitter();
@@ -346,8 +361,10 @@ TEST_P(UnopenablePortTest, IsSkippedAndTheTransmitterBehindItIsFound)
     const std::size_t failed = WaitForLineMatching(std::regex("^Exception: .*" + bad));
     ASSERT_GE(failed, 1u);
     EXPECT_EQ(Message(failed - 1), StateLine("SCANNING")) << TraceTail();
+    EXPECT_EQ(StatusLineAt(failed), ConnectCable);
     const std::size_t scanNext = WaitForAnyState(failed);
     EXPECT_EQ(Message(scanNext), StateLine("SCAN_NEXT")) << "the scan did not go on to the next port";
+    ExpectPortFailureShown(failed, scanNext, bad);
     EXPECT_FALSE(FindLine(Scanned(bad)).has_value()) << TraceTail();
     EXPECT_EQ(CountLines("TX: ", 0, scanNext), 0u) << "a request went out on a port that is not open";
 
@@ -357,6 +374,8 @@ TEST_P(UnopenablePortTest, IsSkippedAndTheTransmitterBehindItIsFound)
               (std::vector<std::string>{"SCAN_BEGIN", "SCANNING", "SCAN_NEXT", "SCANNING"}));
     WaitForLine("reading TXID", scanning);
     EXPECT_EQ(Form().StatusPanel0->text().toStdString(), "Transmitter connected");
+    const std::size_t monitoring = WaitForState("MONITORING_BEGIN", scanning);
+    EXPECT_EQ(StatusLineAt(monitoring), "Transmitter read");
     EXPECT_TRUE(Exceptions().empty());
 }
 
@@ -372,11 +391,17 @@ TEST_P(UnopenablePortTest, AsTheLastPortEndsTheRoundWithThePause)
     const std::size_t failed = WaitForLine("Exception: ");
     EXPECT_NE(Message(failed).find(bad), std::string::npos) << Message(failed);
     const std::size_t scanNext = WaitForState("SCAN_NEXT", failed);
+    ExpectPortFailureShown(failed, scanNext, bad);
     const std::size_t again = WaitForState("SCAN_BEGIN", scanNext);
     EXPECT_GE(Between(scanNext, again), PauseAtLeast);
     EXPECT_LE(Between(scanNext, again), PauseAtMost);
+    // Through the pause the message stays; the new scan asks for the cable
+    // again, and the port's failure replaces that once more.
+    EXPECT_EQ(StatusLineAt(again), Message(failed + 1));
     const std::size_t failedAgain = WaitForLine("Exception: ", again);
     EXPECT_NE(Message(failedAgain).find(bad), std::string::npos) << Message(failedAgain);
+    EXPECT_EQ(StatusLineAt(failedAgain), ConnectCable);
+    ExpectPortFailureShown(failedAgain, WaitForState("SCAN_NEXT", failedAgain), bad);
     EXPECT_EQ(StatesBetween(0, failedAgain),
               (std::vector<std::string>{"SCAN_BEGIN", "SCANNING", "SCAN_NEXT", "SCAN_BEGIN", "SCANNING"}));
     EXPECT_FALSE(FindLine("TX: ").has_value()) << TraceTail();
@@ -508,13 +533,14 @@ TEST_P(PtiReplyShapeTest, DecidesWhetherTheFirstPortIsTheTransmitter)
         EXPECT_EQ(Form().Port->ComName(), shaped.DevicePath());
         EXPECT_TRUE(spare.ReceivedFrames().empty()) << "the next port was tried";
     } else {
-        // The wait is counted from the request or, after a frame the state
-        // does not expect, from that frame: either way well past 2.5 s.
+        // The wait is counted from the request, whatever frame the state
+        // does not expect comes meanwhile.
         EXPECT_GE(Between(scanning, reading), PauseAtLeast) << "the port was given up before its timeout";
+        EXPECT_LE(Between(scanning, reading), PauseAtMost) << "the port was held past its timeout";
         if (c.unhandledFrame) {
             const std::size_t unhandled = WaitForLine("unhandled data received", scanning);
             EXPECT_LT(unhandled, reading);
-            EXPECT_GE(Between(unhandled, reading), PauseAtLeast) << "the frame did not restart the wait";
+            EXPECT_LT(Between(unhandled, reading), PauseAtLeast) << "the frame restarted the wait";
         }
         EXPECT_EQ(Message(after), StateLine("SCAN_NEXT")) << TraceTail();
         EXPECT_EQ(CountLines("reading TXID", reading, after), 0u) << TraceTail();
@@ -554,8 +580,8 @@ INSTANTIATE_TEST_SUITE_P(
                        Joined(Noise, KW3608Pti), true},
         ReplyShapeCase{"WithACorruptedChecksum", [](sim::Transmitter& t) { t.CorruptNextReplies(1); },
                        {0x61, 0x05, 0xB2, 0x1E, 0x25, 0x5C}, false},
-        // Late enough that a wait counted from the request would end too soon
-        // after the frame.
+        // Late enough that a wait restarted by the frame would end well after
+        // the one counted from the request.
         ReplyShapeCase{"AsALateNak",
                        [](sim::Transmitter& t) {
                            t.SetReplyLatencyMs(1200);
@@ -571,13 +597,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ReplyShapeCase>& info) { return info.param.name; });
 
 // The cable is pulled while the transmitter is read or watched: the program's
-// port closes without spinning, the waiting state times out, the scan starts
-// over, and the transmitter is found again once it is plugged back in.
+// port closes without spinning, the session hears of it at once and starts
+// the scan over, sends nothing on the closed port, and finds the transmitter
+// again once it is plugged back in.
 struct UnplugCase {
     const char* name;
-    std::uint8_t reg;        // unplugged when this register is read ...
-    std::size_t nthRead;     // ... for this time
-    std::vector<std::string> statesUntilScanBegins;
+    std::uint8_t reg;     // unplugged when this register is read ...
+    std::size_t nthRead;  // ... for this time
 };
 
 void PrintTo(const UnplugCase& c, std::ostream* out)
@@ -587,22 +613,28 @@ void PrintTo(const UnplugCase& c, std::ostream* out)
 
 class UnplugTest : public PortDiscoveryEndToEndTest, public ::testing::WithParamInterface<UnplugCase> {};
 
-TEST_P(UnplugTest, ThePortClosesQuietlyAndTheTransmitterIsFoundAgain)
+TEST_P(UnplugTest, IsSeenAtOnceAndTheTransmitterIsFoundAgainWhenPluggedBackIn)
 {
     const UnplugCase& c = GetParam();
     sim::Transmitter& device = AddTransmitter();
     std::optional<std::size_t> unpluggedAt;
+    Clock::time_point pulled;
     QObject::connect(&device, &sim::Transmitter::FrameReceived, &device, [&](const sim::FrameRecord& record) {
         if (!unpluggedAt && record.IsRead() && record.Register() == c.reg &&
             device.ReadsOf(c.reg).size() == c.nthRead) {
             unpluggedAt = TraceSize();
+            pulled = Clock::now();
             device.Unplug();
         }
     });
     StartProgram();
 
     ASSERT_TRUE(WaitFor([&] { return unpluggedAt.has_value(); }, ScanTimeoutMs)) << TraceTail();
+    const std::string path = Form().Port->ComName();
     ASSERT_TRUE(WaitFor([&] { return !Form().Port->Active(); }, 5000)) << "the program's port stayed open";
+    ASSERT_TRUE(WaitFor([&] { return Form().StatusPanel0->text() == "disconnected"; }, 5000)) << TraceTail();
+    EXPECT_LE(Clock::now() - pulled, 500ms) << "the window kept showing the transmitter after the line went away";
+    const std::size_t lost = WaitForLine(path + " closed: the serial line went away", *unpluggedAt);
 
     // No busy loop once the line is gone: few trace lines, little processor time.
     const std::size_t linesBefore = TraceSize();
@@ -612,7 +644,9 @@ TEST_P(UnplugTest, ThePortClosesQuietlyAndTheTransmitterIsFoundAgain)
     EXPECT_LT(ProcessCpuTime() - cpuBefore, 750ms) << "the program spins after the line went away";
 
     const std::size_t begin = WaitForState("SCAN_BEGIN", *unpluggedAt, ScanTimeoutMs);
-    EXPECT_EQ(StatesBetween(*unpluggedAt, begin + 1), c.statesUntilScanBegins) << TraceTail(40);
+    EXPECT_EQ(StatesBetween(*unpluggedAt, begin + 1), std::vector<std::string>{"SCAN_BEGIN"}) << TraceTail(40);
+    EXPECT_LT(lost, begin);
+    EXPECT_FALSE(FindLine("TX: ", *unpluggedAt).has_value()) << "a frame was traced as sent on the closed port";
     // Unplugged, the line is not listed, so the next scan finds no port.
     const std::size_t empty = WaitForState("SCAN_BEGIN", begin + 1, ScanTimeoutMs);
     EXPECT_FALSE(FindLine(" being scanned", begin).has_value()) << TraceTail();
@@ -629,10 +663,9 @@ TEST_P(UnplugTest, ThePortClosesQuietlyAndTheTransmitterIsFoundAgain)
 INSTANTIATE_TEST_SUITE_P(
     PortDiscoveryEndToEnd, UnplugTest,
     ::testing::Values(
-        UnplugCase{"WhileReading", sim::reg::ThreshHigh, 1,
-                   {"READING_TEMP_THRESH_HIGH", "SCAN_NEXT", "SCAN_BEGIN"}},
+        UnplugCase{"WhileReading", sim::reg::ThreshHigh, 1},
         // The second TXID read is the first of monitoring.
-        UnplugCase{"WhileMonitoring", sim::reg::Txid, 2, {"MONITORING_TXID", "SCAN_BEGIN"}}),
+        UnplugCase{"WhileMonitoring", sim::reg::Txid, 2}),
     [](const ::testing::TestParamInfo<UnplugCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -12,6 +12,7 @@ namespace {
 
 const char* const FailedText = "DEVICE FAILED - Please contact Elvorix Technical Services to report this incident.";
 const char* const NotConnectedText = "No transmitter connected - nothing was written";
+const char* const NotReadText = "Transmitter not read yet - nothing was written";
 
 // The programming actions, one tick at a time. The window shows the values of
 // a fresh connection (Ambient, 80, 40, "03", "01") and the readings hold the
@@ -21,6 +22,9 @@ protected:
     void SetUp() override
     {
         FormHarness::SetUp();
+        // Requests need an open port to go out on.
+        AddLine();
+        OpenFirstPort();
         form->ShowConnection(true);
         ReadUnchanged();
     }
@@ -336,8 +340,8 @@ TEST_F(ProgrammingActionsTest, OutcomeIsReportedAndMonitoringResumesAfterFiveSec
 // after the ACK, and nothing else sent.
 TEST_F(ProgrammingActionsTest, ChangedHighThresholdIsWrittenVerifiedAndNothingElse)
 {
-    PseudoTerminal& line = ConnectTransmitter();
-    Received(line, 8);
+    PseudoTerminal& line = ReadTransmitterCompletely();
+    Received(line, 7 * 4);  // the read requests of port discovery and the read
     ReadUnchanged();
     form->HighThreshold.SetValue(85, true);
     form->SetState(MONITORING_TEMP, 3000);
@@ -382,8 +386,8 @@ TEST_F(ProgrammingActionsTest, ChangedHighThresholdIsWrittenVerifiedAndNothingEl
 // Ambient to probe: register 58 with 158, read back, then register 12 with 7.
 TEST_F(ProgrammingActionsTest, SourceChangeWritesSourceThenExternEnable)
 {
-    PseudoTerminal& line = ConnectTransmitter();
-    Received(line, 8);
+    PseudoTerminal& line = ReadTransmitterCompletely();
+    Received(line, 7 * 4);  // the read requests of port discovery and the read
     ReadUnchanged();
     form->RadioGroupTempSensor->SetItemIndex(Probe);
     form->HighThreshold.SetValue(80, true);
@@ -426,11 +430,11 @@ TEST_F(ProgrammingActionsTest, SourceChangeWritesSourceThenExternEnable)
     EXPECT_EQ(form->TimerTick->Interval(), 5000);
 }
 
-// "Update Transmitter" starts programming only against a KW3608 recognised
-// on the port that is open now.
-TEST_F(ProgrammingActionsTest, UpdateStartsProgrammingWhileATransmitterIsConnected)
+// "Update Transmitter" starts programming only against a KW3608 read
+// completely on the port that is open now.
+TEST_F(ProgrammingActionsTest, UpdateStartsProgrammingOnceTheTransmitterHasBeenReadCompletely)
 {
-    ConnectTransmitter();
+    ReadTransmitterCompletely();
     for (const bool enabled : {false, true}) {
         SCOPED_TRACE(enabled);
         form->SetState(MONITORING_TEMP, 3000);
@@ -452,17 +456,18 @@ TEST_F(ProgrammingActionsTest, UpdateStartsProgrammingWhileATransmitterIsConnect
     EXPECT_EQ(form->TimerTick->Interval(), 1);
 }
 
-// A press that finds no connected transmitter writes nothing and leaves the
-// session as it was.
+// A press that finds no transmitter read completely on the open port writes
+// nothing, says why, and leaves the session as it was.
 class UpdateRefusalTest : public ProgrammingActionsTest {
 protected:
-    void ExpectRefused(const char* name, const std::function<void()>& arrange)
+    void ExpectRefused(const char* name, const char* message, const std::function<void()>& arrange)
     {
         SCOPED_TRACE(name);
         arrange();
         for (auto& line : lines)
             ReceivedSoFar(*line);
-        form->SetState(READING_PTI, 4321);
+        const SessionState state = form->State();
+        const int interval = form->TimerTick->Interval();
         for (const bool enabled : {false, true}) {
             form->TimerTick->SetEnabled(enabled);
             form->StatusPanel1->setText("before");
@@ -470,10 +475,10 @@ protected:
 
             form->ButtonUpdateDeviceClick(nullptr);
 
-            EXPECT_EQ(TracedSince(mark), std::vector<std::string>{NotConnectedText});
-            EXPECT_EQ(Status(), NotConnectedText);
-            EXPECT_EQ(form->State(), READING_PTI);
-            EXPECT_EQ(form->TimerTick->Interval(), 4321);
+            EXPECT_EQ(TracedSince(mark), std::vector<std::string>{message});
+            EXPECT_EQ(Status(), message);
+            EXPECT_EQ(StateNames[form->State()], StateNames[state]);
+            EXPECT_EQ(form->TimerTick->Interval(), interval);
             EXPECT_EQ(form->TimerTick->Enabled(), enabled);
         }
         form->TimerTick->SetEnabled(false);
@@ -484,15 +489,15 @@ protected:
 
 TEST_F(UpdateRefusalTest, NothingIsWrittenWithoutAConnectedTransmitter)
 {
-    ExpectRefused("never scanned", [] {});
-    ExpectRefused("port open, no reply yet", [this] {
+    ExpectRefused("never scanned", NotConnectedText, [this] { form->SetState(READING_PTI, 4321); });
+    ExpectRefused("port open, no reply yet", NotConnectedText, [this] {
         AddLine();
         form->SetState(SCAN_BEGIN, 1);
         Tick();
         Tick();
         ASSERT_TRUE(form->Port->Active());
     });
-    ExpectRefused("port open, wrong product type", [this] {
+    ExpectRefused("port open, wrong product type", NotConnectedText, [this] {
         form->SetState(SCAN_BEGIN, 1);
         Tick();
         Tick();
@@ -501,14 +506,14 @@ TEST_F(UpdateRefusalTest, NothingIsWrittenWithoutAConnectedTransmitter)
         ASSERT_EQ(form->State(), SCAN_NEXT);
         ASSERT_TRUE(form->Port->Active());
     });
-    ExpectRefused("given up by SCAN_NEXT", [this] {
+    ExpectRefused("given up by SCAN_NEXT", NotConnectedText, [this] {
         ConnectTransmitter();
         Tick();  // READING_TXID without a reply
         Tick();  // SCAN_NEXT
         ASSERT_FALSE(form->Port->Active());
     });
-    ExpectRefused("same port scanned again after Read Transmitter", [this] {
-        ConnectTransmitter();
+    ExpectRefused("same port scanned again after Read Transmitter", NotConnectedText, [this] {
+        ReadTransmitterCompletely();
         form->ButtonReadDeviceClick(nullptr);
         form->TimerTick->SetEnabled(false);
         Tick();  // SCAN_BEGIN
@@ -516,11 +521,81 @@ TEST_F(UpdateRefusalTest, NothingIsWrittenWithoutAConnectedTransmitter)
         ASSERT_TRUE(form->Port->Active());
         ASSERT_EQ(form->State(), READING_PTI);
     });
-    ExpectRefused("far end went away", [this] {
-        PseudoTerminal& line = ConnectTransmitter();
+    ExpectRefused("far end went away", NotConnectedText, [this] {
+        PseudoTerminal& line = ReadTransmitterCompletely();
         line.Unplug();
         ASSERT_TRUE(WaitUntil([&] { return !form->Port->Active(); }));
     });
+}
+
+// Recognised but not read completely: every field not read yet still holds
+// the window's default, which programming would write and then verify.
+TEST_F(UpdateRefusalTest, NothingIsWrittenBeforeTheReadIsComplete)
+{
+    for (std::size_t answered = 0; answered < ReadReplies().size(); ++answered) {
+        ExpectRefused(StateNames[READING_TXID + answered].c_str(), NotReadText, [&] {
+            ConnectAndAnswer(answered);
+            ASSERT_EQ(form->State(), READING_TXID + static_cast<int>(answered));
+        });
+    }
+    ExpectRefused("read again after Read Transmitter", NotReadText, [this] {
+        ReadTransmitterCompletely();
+        form->ButtonReadDeviceClick(nullptr);
+        form->TimerTick->SetEnabled(false);
+        ConnectAndAnswer(2);
+    });
+}
+
+// Whatever sends the session back towards port discovery while the port is
+// still open makes the values read stale.
+TEST_F(UpdateRefusalTest, NothingIsWrittenOnTheWayBackToPortDiscovery)
+{
+    ExpectRefused("recovery after a not-a-number high threshold", NotReadText, [this] {
+        ConnectAndAnswer(2);
+        Deliver("61 06 00 00 C0 7F A6");
+        Tick();
+        ASSERT_EQ(form->State(), SCAN_BEGIN);
+        ASSERT_EQ(form->TimerTick->Interval(), 3000);
+        ASSERT_TRUE(form->Port->Active());
+    });
+    ExpectRefused("recovery after a failed programming tick", NotReadText, [this] {
+        ReadTransmitterCompletely();
+        form->ComboBoxSupervision->setEditable(true);
+        form->ComboBoxSupervision->setEditText("x");
+        form->SetState(PREPARE_SUP_INTERVAL, 1);
+        Tick();
+        form->ComboBoxSupervision->setEditable(false);
+        ASSERT_EQ(form->State(), SCAN_BEGIN);
+        ASSERT_TRUE(form->Port->Active());
+    });
+    ExpectRefused("TXID lost while monitoring", NotReadText, [this] {
+        ReadTransmitterCompletely();
+        Tick();  // MONITORING_BEGIN
+        Tick();  // MONITORING_TXID without a reply
+        ASSERT_EQ(form->State(), SCAN_BEGIN);
+        ASSERT_TRUE(form->Port->Active());
+    });
+    ExpectRefused("Read Transmitter pressed", NotReadText, [this] {
+        ReadTransmitterCompletely();
+        form->ButtonReadDeviceClick(nullptr);
+        form->TimerTick->SetEnabled(false);
+        ASSERT_TRUE(form->Port->Active());
+    });
+}
+
+// A finished programming run, passed or failed, leaves the transmitter read
+// completely: the values compared are those read or read back from it.
+TEST_F(UpdateRefusalTest, AFinishedRunMayBeFollowedByAnother)
+{
+    ReadTransmitterCompletely();
+    for (const SessionState outcome : {SUCCESS, FAILED}) {
+        SCOPED_TRACE(StateNames[outcome]);
+        form->SetState(outcome, 1);
+        Tick();
+        ASSERT_EQ(form->State(), MONITORING_BEGIN);
+        form->ButtonUpdateDeviceClick(nullptr);
+        EXPECT_EQ(form->State(), CHECKING);
+    }
 }
 
 }  // namespace

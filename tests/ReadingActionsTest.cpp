@@ -17,6 +17,9 @@ protected:
     void SetUp() override
     {
         FormHarness::SetUp();
+        // Requests need an open port to go out on.
+        AddLine();
+        OpenFirstPort();
         form->ShowConnection(true);
     }
 };

@@ -4,6 +4,7 @@
 #include "OperatorEndToEnd.h"
 
 #include "platform/Edit.h"
+#include "platform/Label.h"
 #include "platform/RadioGroup.h"
 #include "tools/simulator/RegisterBank.h"
 
@@ -154,6 +155,81 @@ INSTANTIATE_TEST_SUITE_P(, ReadingInCelsius,
                          ::testing::Values(UnitsCase{"SwitchedBeforeTheRead", true},
                                            UnitsCase{"SwitchedAfterTheRead", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A label and the control it names or qualifies, on the control's left or right.
+struct LabelBeside {
+    TLabel* label;
+    QWidget* control;
+};
+
+std::vector<LabelBeside> LabelsBesideTheirControls(TProgrammerForm& f)
+{
+    return {{f.LabelModel, f.EditModel},
+            {f.LabelTXID, f.EditTXID},
+            {f.LabelCurrentTemp, f.EditCurrentTemp},
+            {f.LabelCurrentTempUnits, f.EditCurrentTemp},
+            {f.LabelHigh, f.EditHigh},
+            {f.LabelLow, f.EditLow},
+            {f.LabelHighUnits, f.EditHigh},
+            {f.LabelLowUnits, f.EditLow},
+            {f.LabelSupervision, f.ComboBoxSupervision},
+            {f.LabelMeasurement, f.ComboBoxMeasurement},
+            {f.LabelSupervisionUnits, f.ComboBoxSupervision},
+            {f.LabelMeasurementUnits, f.ComboBoxMeasurement}};
+}
+
+// The room between a label and its control; negative when they overlap.
+int Gap(const LabelBeside& pair)
+{
+    const QRect label = pair.label->geometry();
+    const QRect control = pair.control->geometry();
+    return label.center().x() < control.center().x() ? control.left() - label.right() - 1
+                                                      : label.left() - control.right() - 1;
+}
+
+std::vector<int> Gaps(TProgrammerForm& form)
+{
+    std::vector<int> gaps;
+    for (const LabelBeside& pair : LabelsBesideTheirControls(form))
+        gaps.push_back(Gap(pair));
+    return gaps;
+}
+
+// Every label shows its whole text inside its group, at the distance from its
+// control that it had when the window opened.
+void ExpectLabelsWholeAndInPlace(TProgrammerForm& form, const std::vector<int>& gapsAtStart)
+{
+    const std::vector<LabelBeside> pairs = LabelsBesideTheirControls(form);
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const TLabel& label = *pairs[i].label;
+        SCOPED_TRACE(label.objectName().toStdString() + " \"" + label.text().toStdString() + "\"");
+        EXPECT_LE(label.fontMetrics().horizontalAdvance(label.text()), label.contentsRect().width());
+        EXPECT_GE(label.geometry().left(), 0);
+        EXPECT_LE(label.geometry().right(), label.parentWidget()->width());
+        EXPECT_EQ(Gap(pairs[i]), gapsAtStart[i]) << "the label moved away from its control";
+    }
+}
+
+// The live temperature's unit and the thresholds' units change their text
+// after the window has opened; each label grows with it.
+TEST_F(ReadingEndToEndTest, EveryLabelShowsItsWholeTextBesideItsControlInBothUnits)
+{
+    AddTransmitter();
+    StartProgram();
+    const std::vector<int> gapsAtStart = Gaps(Form());
+
+    const std::size_t read = WaitForLine("Transmitter read");
+    const std::size_t inFahrenheit = WaitForLine("temperature is 72.5", read);
+    EXPECT_EQ(Form().LabelCurrentTempUnits->text(), DegreesF());
+    ExpectLabelsWholeAndInPlace(Form(), gapsAtStart);
+
+    ClickItem(Form().RadioGroupTempUnits, 1);
+    const std::size_t monitoring = WaitForState("MONITORING_TEMP", inFahrenheit);
+    EXPECT_EQ(Message(monitoring + 1), "temperature is 22.5");
+    EXPECT_EQ(Form().LabelCurrentTempUnits->text(), DegreesC());
+    EXPECT_EQ(Form().LabelHighUnits->text(), DegreesC());
+    ExpectLabelsWholeAndInPlace(Form(), gapsAtStart);
+}
 
 struct ConfigurationCase {
     const char* name;

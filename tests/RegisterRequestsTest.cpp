@@ -130,15 +130,35 @@ TEST_F(RegisterRequestsTest, ValuesAreTakenFromTheWindowAtTheMomentOfSending)
     EXPECT_EQ(Received(*line, 16), HexBytes("62 07 04 60 E3 16 00 C6 62 07 04 40 54 89 00 8A"));
 }
 
-TEST_F(RegisterRequestsTest, RequestOnAClosedPortIsDroppedButTraced)
+// Bytes that cannot reach an open port are a failure: the request raises
+// (the tick's recovery traces it and rescans) and no "TX: " line claims a send.
+TEST_F(RegisterRequestsTest, RequestOnAClosedPortRaisesAndTracesNothing)
 {
     form->Port->SetActive(false);
+    for (const RequestCase& c : RequestCases) {
+        SCOPED_TRACE(c.name);
+        c.prepare(*form);
+        const std::size_t mark = Mark();
+
+        EXPECT_THROW((form.get()->*c.operation)(), Exception);
+
+        EXPECT_TRUE(TracedSince(mark).empty());
+        EXPECT_EQ(form->State(), MONITORING_TEMP);
+    }
+    EXPECT_TRUE(ReceivedSoFar(*line).empty());
+}
+
+// The far end went away: the port has closed itself, and sending fails the
+// same way.
+TEST_F(RegisterRequestsTest, RequestAfterTheLineWentAwayRaisesAndTracesNothing)
+{
+    line->Unplug();
+    ASSERT_TRUE(WaitUntil([&] { return !form->Port->Active(); }));
     const std::size_t mark = Mark();
 
-    EXPECT_NO_THROW(form->RequestPti());
+    EXPECT_THROW(form->RequestTxid(), Exception);
 
-    EXPECT_EQ(TracedSince(mark), std::vector<std::string>{"TX: 61 03 FF 63"});
-    EXPECT_TRUE(ReceivedSoFar(*line).empty());
+    EXPECT_TRUE(TracedSince(mark).empty());
 }
 
 // A list with nothing selected has no number: the conversion error reaches the

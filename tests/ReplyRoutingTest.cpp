@@ -130,6 +130,14 @@ const Route* RouteFor(const Sample& sample, SessionState state)
 
 class ReplyRoutingTest : public FormHarness {
 protected:
+    void SetUp() override
+    {
+        FormHarness::SetUp();
+        // Requests need an open port to go out on.
+        AddLine();
+        OpenFirstPort();
+    }
+
     // Puts the session into state with a stopped timer and an empty receive
     // buffer, as right after the state's read request.
     void Await(SessionState state)
@@ -141,7 +149,7 @@ protected:
 };
 
 // Every frame in every state: routed exactly where the table says, stored in
-// its field only, and the timer re-armed after each valid frame.
+// its field only, and the timer re-armed after a routed frame only.
 TEST_F(ReplyRoutingTest, EveryFrameInEveryStateFollowsTheRoutingTable)
 {
     for (const Sample& sample : Samples) {
@@ -161,7 +169,8 @@ TEST_F(ReplyRoutingTest, EveryFrameInEveryStateFollowsTheRoutingTable)
             EXPECT_EQ(Describe(form->Readings), Describe(expected));
             const int interval = route && route->interval != Unchanged ? route->interval : StateInterval;
             EXPECT_EQ(form->TimerTick->Interval(), interval);
-            EXPECT_TRUE(form->TimerTick->Enabled());
+            // Only a routed frame restarts the (here stopped) countdown.
+            EXPECT_EQ(form->TimerTick->Enabled(), route != nullptr);
             EXPECT_EQ(form->State(), state);
             std::vector<std::string> lines = {"RX: " + std::string(sample.frame)};
             if (!route)
@@ -237,9 +246,10 @@ TEST_F(ReplyRoutingTest, CorruptedReplyTouchesNeitherReadingsNorTimer)
     EXPECT_EQ(form->Readings.Pti, "11673125");
 }
 
-// A routed frame stays in the buffer until the next request, so bytes behind
-// it route it again under whatever state is current.
-TEST_F(ReplyRoutingTest, TrailingBytesRouteTheFrameAgain)
+// A frame is acted on once: bytes that follow it before the next request
+// (trailing bytes, the same reply again, another frame) neither store anything
+// nor touch the timer, in its state or a later one.
+TEST_F(ReplyRoutingTest, AFrameIsActedOnOnceUntilTheNextRequest)
 {
     Await(READING_TXID);
     Deliver("61 05 01 E2 40 89");
@@ -250,28 +260,50 @@ TEST_F(ReplyRoutingTest, TrailingBytesRouteTheFrameAgain)
     form->TimerTick->SetEnabled(false);
     std::size_t mark = Mark();
     Deliver("00");
-    EXPECT_EQ(TracedSince(mark), std::vector<std::string>{"RX: 00"});
-    EXPECT_EQ(form->Readings.Txid, "123456");
-    EXPECT_EQ(form->TimerTick->Interval(), 1);
-    EXPECT_TRUE(form->TimerTick->Enabled());
-
-    form->Readings.TempSource = NoTempSource;
-    form->SetState(READING_TEMP_SOURCE, StateInterval);
-    form->TimerTick->SetEnabled(false);
-    mark = Mark();
     Deliver("61 05 01 E2 40 89");
-    EXPECT_EQ(TracedSince(mark), (std::vector<std::string>{"RX: 61 05 01 E2 40 89", "unhandled data received"}));
-    EXPECT_EQ(form->Readings.TempSource, NoTempSource);
+    Deliver("06 02 08");
+    EXPECT_EQ(TracedSince(mark), (std::vector<std::string>{"RX: 00", "RX: 61 05 01 E2 40 89", "RX: 06 02 08"}));
+    EXPECT_EQ(form->Readings.Txid, "");
     EXPECT_EQ(form->TimerTick->Interval(), StateInterval);
-    EXPECT_TRUE(form->TimerTick->Enabled());
+    EXPECT_FALSE(form->TimerTick->Enabled());
 
-    // The next request empties the buffer: a trailing byte is noise again.
+    form->SetState(WRITING_SUP_INTERVAL, StateInterval);
+    mark = Mark();
+    Deliver("06 02 08");
+    EXPECT_EQ(TracedSince(mark), std::vector<std::string>{"RX: 06 02 08"});
+    EXPECT_EQ(form->TimerTick->Interval(), StateInterval);
+    EXPECT_FALSE(form->TimerTick->Enabled());
+
+    // The next request starts afresh: a trailing byte is noise, a reply counts.
     form->RequestTempSource();
-    form->TimerTick->SetEnabled(false);
+    form->SetState(READING_TEMP_SOURCE, StateInterval);
     mark = Mark();
     Deliver("00");
     EXPECT_EQ(TracedSince(mark), std::vector<std::string>{"RX: 00"});
     EXPECT_FALSE(form->TimerTick->Enabled());
+    Deliver("61 04 00 9E 03");
+    EXPECT_EQ(form->Readings.TempSource, 1);
+    EXPECT_EQ(form->TimerTick->Interval(), 1);
+    EXPECT_TRUE(form->TimerTick->Enabled());
+}
+
+// A frame the state does not await takes the place of its reply until the
+// next request; the timer is left as it runs.
+TEST_F(ReplyRoutingTest, UnroutedFrameHoldsThePlaceOfTheReplyUntilTheNextRequest)
+{
+    form->Readings = Untouched();
+    Await(READING_TEMP_SOURCE);
+    form->TimerTick->SetEnabled(true);
+    const std::size_t mark = Mark();
+
+    Deliver("15 02 17");
+    Deliver("61 04 00 9E 03");
+
+    EXPECT_EQ(TracedSince(mark),
+              (std::vector<std::string>{"RX: 15 02 17", "unhandled data received", "RX: 61 04 00 9E 03"}));
+    EXPECT_EQ(form->Readings.TempSource, NoTempSource);
+    EXPECT_EQ(form->TimerTick->Interval(), StateInterval);
+    EXPECT_TRUE(form->TimerTick->Enabled());
 }
 
 // A chunk may carry a frame and more; it is traced whole and routed once.

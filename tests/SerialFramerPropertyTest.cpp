@@ -9,8 +9,8 @@
 #include <vector>
 
 // Random byte streams against a plain model of the receive rules: the framer
-// must hold exactly what the model holds, never more than 255 bytes, and
-// agree on every poll.
+// must hold exactly what the model holds, never more than 255 bytes, agree on
+// every poll, and report each frame once.
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -21,10 +21,13 @@ public:
     {
         lastHeader_ = header;
         held_.clear();
+        taken_ = false;
     }
 
     void Accept(std::uint8_t b)
     {
+        if (taken_)
+            return;
         if (held_.empty() && b != lastHeader_ && b != 0x06 && b != 0x15)
             return;
         if (held_.size() >= 255)
@@ -44,19 +47,25 @@ public:
                                                                : FrameStatus::FrameBadChecksum;
     }
 
+    // A valid frame is reported once; until the next send nothing more is held.
     bool Poll()
     {
+        if (taken_)
+            return false;
         if (Check() == FrameStatus::FrameBadChecksum)
             held_.clear();
-        return Check() == FrameStatus::FrameValid;
+        taken_ = Check() == FrameStatus::FrameValid;
+        return taken_;
     }
 
     const Bytes& Held() const { return held_; }
+    bool Taken() const { return taken_; }
     std::uint8_t LastHeader() const { return lastHeader_; }
 
 private:
     Bytes held_;
     std::uint8_t lastHeader_ = 0;
+    bool taken_ = false;
 };
 
 class StreamGenerator {
@@ -150,6 +159,7 @@ void PollBoth(SerialFramer& framer, ReceiveModel& model, Coverage& coverage)
     const bool hadBad = model.Check() == FrameStatus::FrameBadChecksum;
     const bool expected = model.Poll();
     ASSERT_EQ(framer.PollFrame(), expected);
+    ASSERT_EQ(framer.FrameTaken(), model.Taken());
     coverage.dropped += hadBad ? 1 : 0;
     if (!expected)
         return;

@@ -249,28 +249,57 @@ TEST_F(SerialFramerTest, ACorruptedFrameIsDroppedWithEverythingBehindIt)
     EXPECT_TRUE(framer.PollFrame());
 }
 
-TEST_F(SerialFramerTest, AValidFrameStaysReportedUntilTheNextSend)
+// A frame is reported to one poll only; until the next send it stays
+// readable and nothing received is added behind it, so neither trailing bytes
+// nor a repeated reply can be reported as another frame.
+TEST_F(SerialFramerTest, AValidFrameIsReportedOnceAndHeldUntilTheNextSend)
 {
     framer.SendReadRequest(12);
     Feed({0x61, 0x03, 0x07, 0x6B});
+    EXPECT_FALSE(framer.FrameTaken());
     ASSERT_TRUE(framer.PollFrame());
+    EXPECT_TRUE(framer.FrameTaken());
+    EXPECT_FALSE(framer.PollFrame());
+
     Feed({0x61, 0x03, 0x09, 0x6D});
-    EXPECT_TRUE(framer.PollFrame());
-    EXPECT_EQ(framer.ReceiveCount(), 8);
+    Feed(Bytes(300, 0x06));
+    EXPECT_FALSE(framer.PollFrame());
+    EXPECT_EQ(framer.ReceiveCount(), 4);
+    EXPECT_EQ(framer.CheckFrame(), FrameStatus::FrameValid);
+    EXPECT_EQ(framer.FrameKey(), 0x6103);
     EXPECT_EQ(framer.ReadUnsigned(1, ByteOrder::BigEndian), 7u);
 
     framer.SendReadRequest(12);
     EXPECT_EQ(framer.ReceiveCount(), 0);
+    EXPECT_FALSE(framer.FrameTaken());
+    Feed({0x61, 0x03, 0x09, 0x6D});
+    ASSERT_TRUE(framer.PollFrame());
+    EXPECT_EQ(framer.ReadUnsigned(1, ByteOrder::BigEndian), 9u);
+}
+
+// Bytes that came in the same chunk as the frame, before it was polled, stay
+// behind it and take no part.
+TEST_F(SerialFramerTest, SurplusBytesOfTheFramesChunkStayBehindIt)
+{
+    framer.SendReadRequest(12);
+    Feed({0x61, 0x03, 0x07, 0x6B, 0x61, 0x03, 0x09, 0x6D});
+    ASSERT_TRUE(framer.PollFrame());
+    EXPECT_EQ(framer.ReadUnsigned(1, ByteOrder::BigEndian), 7u);
+    EXPECT_EQ(framer.ReceiveCount(), 8);
     EXPECT_FALSE(framer.PollFrame());
 }
 
-TEST_F(SerialFramerTest, ClearReceiveEmptiesTheBuffer)
+TEST_F(SerialFramerTest, ClearReceiveEmptiesTheBufferAndForgetsTheTakenFrame)
 {
     framer.SendReadRequest(12);
     Feed({0x61, 0x03, 0x07, 0x6B});
+    ASSERT_TRUE(framer.PollFrame());
     framer.ClearReceive();
     EXPECT_EQ(framer.ReceiveCount(), 0);
+    EXPECT_FALSE(framer.FrameTaken());
     EXPECT_FALSE(framer.PollFrame());
+    Feed({0x61, 0x03, 0x07, 0x6B});
+    EXPECT_TRUE(framer.PollFrame());
 }
 
 TEST_F(SerialFramerTest, TheByteAfter255HeldStartsANewAccumulationWhateverItsValue)

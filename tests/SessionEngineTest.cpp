@@ -154,8 +154,10 @@ TEST_F(SessionEngineTest, PortThatCannotBeOpenedIsSkipped)
 
     Tick();  // SCANNING on the missing port
 
-    EXPECT_EQ(TracedSince(mark),
-              (std::vector<std::string>{StateLine("SCANNING"), "Exception: " + OpenFailure(0)}));
+    // Traced as the tick's recovery would, and shown on the status line.
+    EXPECT_EQ(TracedSince(mark), (std::vector<std::string>{StateLine("SCANNING"), "Exception: " + OpenFailure(0),
+                                                           OpenFailure(0)}));
+    EXPECT_EQ(form->StatusPanel1->text().toStdString(), OpenFailure(0));
     EXPECT_EQ(form->State(), SCAN_NEXT);
     EXPECT_EQ(form->TimerTick->Interval(), 1);
 

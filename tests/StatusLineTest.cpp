@@ -56,10 +56,10 @@ TEST_F(StatusLineTest, ReceivedChunksAreTracedAsGivenEvenWhenEmpty)
     EXPECT_EQ(traced.back(), "RX: ");
 }
 
-// The port is closed here, so nothing goes out, yet the whole frame is traced.
-TEST_F(StatusLineTest, SentFrameIsTracedWholeWhenThePortIsClosed)
+TEST_F(StatusLineTest, SentFrameIsTracedWhole)
 {
-    ASSERT_FALSE(form->Port->Active());
+    AddLine();
+    OpenFirstPort();
     form->HighThreshold.SetValue(80, true);
     form->WriteThreshHigh();
     EXPECT_EQ(traced.back(), "TX: 62 07 1A 00 00 A0 42 65");

@@ -1,6 +1,7 @@
 #include "window/ThresholdField.h"
 
 #include "platform/Exception.h"
+#include "platform/Label.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -84,14 +85,14 @@ protected:
 
     QLocale savedLocale;
     QLineEdit highEdit, lowEdit;
-    QLabel highLabel{QString::fromUtf8("\xC2\xB0" "F")}, lowLabel{QString::fromUtf8("\xC2\xB0" "F")};
+    TLabel highLabel{QString::fromUtf8("\xC2\xB0" "F")}, lowLabel{QString::fromUtf8("\xC2\xB0" "F")};
     ThresholdField high, low;
 };
 
 TEST_F(ThresholdFieldTest, InitTouchesNothingButTheBindings)
 {
     QLineEdit edit("80");
-    QLabel label("unchanged");
+    TLabel label("unchanged");
     ThresholdField field;
     field.Init(&edit, &label, 140, 0, 140, -36);
     EXPECT_EQ(edit.text(), "80");

@@ -151,7 +151,7 @@ TEST_F(TnrCommTest, SendsBytesToTheLine)
     EXPECT_EQ(Receive(line, frame.size()), frame);
 }
 
-TEST_F(TnrCommTest, BytesSentWhileClosedAreDroppedNotQueued)
+TEST_F(TnrCommTest, SendingWhileClosedRaisesAndNothingIsQueued)
 {
     PseudoTerminal line;
     TnrComm port;
@@ -160,7 +160,12 @@ TEST_F(TnrCommTest, BytesSentWhileClosedAreDroppedNotQueued)
     port.SetActive(false);
     EXPECT_FALSE(port.Active());
     const Bytes dropped = {0x61, 0x03, 0x1A, 0x7E};
-    port.SendData(dropped.data(), static_cast<int>(dropped.size()));
+    try {
+        port.SendData(dropped.data(), static_cast<int>(dropped.size()));
+        ADD_FAILURE() << "sending on a closed port did not raise";
+    } catch (const Exception& error) {
+        EXPECT_NE(error.Message().find(line.SlavePath()), std::string::npos) << error.Message();
+    }
 
     port.SetActive(true);
     const Bytes sent = {0x61, 0x03, 0xFF, 0x63};
@@ -272,6 +277,72 @@ TEST_F(TnrCommTest, LineGoingAwayClosesThePortWithoutSpinning)
     EXPECT_EQ(errors, errorsAtClose);
     EXPECT_EQ(received, 0);
     EXPECT_FALSE(port.Active());
+}
+
+// The owner learns at once that the line went away, once, from the event
+// loop and not from inside the component's own handling.
+TEST_F(TnrCommTest, LineGoingAwayRaisesTheLineLostEventOnce)
+{
+    PseudoTerminal line;
+    TnrComm port;
+    std::vector<std::string> reasons;
+    bool activeWhenRaised = true;
+    port.OnLineLost = [&](QObject* com, const std::string& reason) {
+        EXPECT_EQ(com, &port);
+        activeWhenRaised = port.Active();
+        reasons.push_back(reason);
+    };
+    OpenOn(port, line);
+
+    line.Unplug();
+    ASSERT_TRUE(WaitUntil([&] { return !reasons.empty(); }, 2000));
+    RunEventLoopFor(300);
+    EXPECT_EQ(reasons.size(), 1u);
+    EXPECT_FALSE(activeWhenRaised);
+    EXPECT_NE(reasons.front().find("went away"), std::string::npos) << reasons.front();
+    const Bytes frame = {0x61, 0x03, 0xFF, 0x63};
+    EXPECT_THROW(port.SendData(frame.data(), static_cast<int>(frame.size())), Exception);
+}
+
+// Closing the port on purpose is no loss of the line.
+TEST_F(TnrCommTest, ClosingThePortRaisesNoLineLostEvent)
+{
+    PseudoTerminal line;
+    TnrComm port;
+    int raised = 0;
+    port.OnLineLost = [&](QObject*, const std::string&) { ++raised; };
+    OpenOn(port, line);
+    port.SetActive(false);
+    line.Unplug();
+    RunEventLoopFor(300);
+    EXPECT_EQ(raised, 0);
+}
+
+// An event still on its way when the port is opened again (on another line)
+// speaks of a line that is no longer the port's; it is not delivered.
+TEST_F(TnrCommTest, LineLostEventIsDroppedOnceThePortIsOpenedAgain)
+{
+    PseudoTerminal first;
+    PseudoTerminal second;
+    ListDevices({first.SlavePath(), second.SlavePath()});
+    TnrComm port;
+    int raised = 0;
+    port.OnLineLost = [&](QObject*, const std::string&) { ++raised; };
+    port.DeviceListLoad();
+    port.SetDeviceIndex(0);
+    port.SetActive(true);
+
+    // A send meets the vanished line: the port closes inside the send, which
+    // fails, and the event is queued.
+    first.Unplug();
+    const Bytes frame = {0x61, 0x03, 0xFF, 0x63};
+    EXPECT_THROW(port.SendData(frame.data(), static_cast<int>(frame.size())), Exception);
+    ASSERT_FALSE(port.Active());
+    port.SetDeviceIndex(1);
+    port.SetActive(true);
+    RunEventLoopFor(300);
+    EXPECT_EQ(raised, 0);
+    EXPECT_TRUE(port.Active());
 }
 
 TEST_F(TnrCommTest, SelectingAnotherPortWhileOpenClosesTheOpenOne)

@@ -441,6 +441,36 @@ TEST_F(TransmitterSimulatorTest, AStoreOverrideKeepsAnotherValueThanTheOneAcknow
     EXPECT_EQ(device.Registers().Float(reg::ThreshHigh), 80.0f);
 }
 
+TEST_F(TransmitterSimulatorTest, EveryStoredWriteIsAnnouncedBeforeItIsAcknowledged)
+{
+    std::vector<std::uint8_t> announced;
+    std::vector<float> heldWhenAnnounced;
+    QObject::connect(&device, &Transmitter::RegisterStored, [&](std::uint8_t reg) {
+        announced.push_back(reg);
+        heldWhenAnnounced.push_back(device.Registers().Float(reg::ThreshHigh));
+    });
+    const Bytes write80{0x62, 0x07, 0x1A, 0x00, 0x00, 0xA0, 0x42, 0x65};
+    device.Registers().SetFloat(reg::ThreshHigh, 60.0f);
+
+    EXPECT_EQ(Hex(Exchange(write80, 3)), Hex(Ack));
+    ASSERT_EQ(announced, std::vector<std::uint8_t>{reg::ThreshHigh});
+    EXPECT_EQ(heldWhenAnnounced.front(), 80.0f) << "announced after the value was stored";
+
+    // A write that is refused, or acknowledged without being kept, changes
+    // nothing and announces nothing; a read never does.
+    for (const WriteFault fault : {WriteFault::NakWithoutStore, WriteFault::AckWithoutStore}) {
+        device.SetWriteFault(fault);
+        Exchange(write80, 3);
+    }
+    Exchange({0x61, 0x03, 0x1A, 0x7E}, 7);
+    Exchange({0x62, 0x05, 0x1A, 0x00, 0x00, 0x81}, 3);  // wrong size: NAK
+    EXPECT_EQ(announced.size(), 1u);
+
+    device.SetWriteFault(WriteFault::NakAndStore);
+    EXPECT_EQ(Hex(Exchange(write80, 3)), Hex(Nak));
+    EXPECT_EQ(announced.size(), 2u) << "a NAK that stores all the same is announced";
+}
+
 // The framer of the program, fed by what the device answers.
 class FramerOnPort {
 public:

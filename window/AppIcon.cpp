@@ -4,10 +4,8 @@
 #include <QPainter>
 #include <QPixmap>
 
-namespace {
-
 // A transmitter-blue tile with a thermometer and the model's initials.
-QPixmap DrawIcon(int size)
+QPixmap AppIconImage(int size)
 {
     QPixmap image(size, size);
     image.fill(Qt::transparent);
@@ -34,12 +32,10 @@ QPixmap DrawIcon(int size)
     return image;
 }
 
-}  // namespace
-
 QIcon AppIcon()
 {
     QIcon icon;
     for (const int size : {192, 144, 96, 72})
-        icon.addPixmap(DrawIcon(size));
+        icon.addPixmap(AppIconImage(size));
     return icon;
 }

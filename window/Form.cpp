@@ -2,11 +2,13 @@
 
 #include "platform/Application.h"
 #include "platform/Edit.h"
+#include "platform/Label.h"
 #include "platform/RadioGroup.h"
 #include "platform/Timer.h"
 #include "platform/TnrComm.h"
 #include "ui_Form.h"
 #include "window/AppIcon.h"
+#include "window/Version.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -44,6 +46,7 @@ TProgrammerForm::TProgrammerForm(QWidget* owner)
       ui_(std::make_unique<Ui::ProgrammerForm>())
 {
     ui_->setupUi(this);
+    setWindowTitle(QString("KW3608 Programmer App ") + ProgramVersion);
 
     TimerTick = new TTimer(this);
     TimerTick->setObjectName("TimerTick");
@@ -110,6 +113,7 @@ void TProgrammerForm::BindEvents()
     Port->OnAfterReceive = [this](QObject* com, const std::uint8_t* buffer, std::uint32_t received) {
         PortAfterReceive(com, buffer, received);
     };
+    Port->OnLineLost = [this](QObject* com, const std::string& reason) { PortLineLost(com, reason); };
     connect(ButtonReadDevice, &QPushButton::clicked, this,
             [this] { CallHandler([this] { ButtonReadDeviceClick(ButtonReadDevice); }); });
     connect(ButtonUpdateDevice, &QPushButton::clicked, this,
@@ -172,24 +176,13 @@ bool TProgrammerForm::CaptionsFit() const
     return true;
 }
 
-// Labels keep the edge that faces their control and grow away from it; a list
-// too narrow for its text and arrow grows, pushing its unit label along.
+// Labels grow to their captions in the chosen font; a list too narrow for its
+// text and arrow grows, pushing its unit label along.
 void TProgrammerForm::FitLabelsAndLists()
 {
-    for (QLabel* label : findChildren<QLabel*>()) {
-        if (label == StatusPanel0 || label == StatusPanel1)
-            continue;
-        const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2;
-        QRect g = label->geometry();
-        if (needed <= g.width())
-            continue;
-        if (label->alignment() & Qt::AlignRight)
-            g.setLeft(g.right() - needed + 1);
-        else
-            g.setWidth(needed);
-        label->setGeometry(g);
-    }
-    const std::pair<QComboBox*, QLabel*> lists[] = {{ComboBoxSupervision, LabelSupervisionUnits},
+    for (TLabel* label : findChildren<TLabel*>())
+        label->FitToText();
+    const std::pair<QComboBox*, TLabel*> lists[] = {{ComboBoxSupervision, LabelSupervisionUnits},
                                                      {ComboBoxMeasurement, LabelMeasurementUnits}};
     for (auto [list, units] : lists) {
         const int growth = list->minimumSizeHint().width() - list->width();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Utility/QL_Serial.h"
+#include "platform/Label.h"
 #include "session/DeviceReadings.h"
 #include "session/SessionState.h"
 #include "window/ThresholdField.h"
@@ -43,26 +44,26 @@ public:
     QPushButton* ButtonReadDevice = nullptr;
     TRadioGroup* RadioGroupTempSensor = nullptr;
     QGroupBox* GroupBoxIntervals = nullptr;
-    QLabel* LabelSupervision = nullptr;
-    QLabel* LabelMeasurement = nullptr;
+    TLabel* LabelSupervision = nullptr;
+    TLabel* LabelMeasurement = nullptr;
     QComboBox* ComboBoxSupervision = nullptr;
     QComboBox* ComboBoxMeasurement = nullptr;
     QWidget* StatusBar = nullptr;
     QGroupBox* GroupBoxDevice = nullptr;
-    QLabel* LabelModel = nullptr;
+    TLabel* LabelModel = nullptr;
     QLineEdit* EditModel = nullptr;
-    QLabel* LabelTXID = nullptr;
+    TLabel* LabelTXID = nullptr;
     QLineEdit* EditTXID = nullptr;
-    QLabel* LabelCurrentTemp = nullptr;
+    TLabel* LabelCurrentTemp = nullptr;
     QLineEdit* EditCurrentTemp = nullptr;
     QGroupBox* GroupBoxTemperatureThresholds = nullptr;
-    QLabel* LabelHigh = nullptr;
-    QLabel* LabelLow = nullptr;
-    QLabel* LabelSupervisionUnits = nullptr;
-    QLabel* LabelMeasurementUnits = nullptr;
-    QLabel* LabelHighUnits = nullptr;
-    QLabel* LabelLowUnits = nullptr;
-    QLabel* LabelCurrentTempUnits = nullptr;
+    TLabel* LabelHigh = nullptr;
+    TLabel* LabelLow = nullptr;
+    TLabel* LabelSupervisionUnits = nullptr;
+    TLabel* LabelMeasurementUnits = nullptr;
+    TLabel* LabelHighUnits = nullptr;
+    TLabel* LabelLowUnits = nullptr;
+    TLabel* LabelCurrentTempUnits = nullptr;
     TEdit* EditHigh = nullptr;
     TEdit* EditLow = nullptr;
     TnrComm* Port = nullptr;
@@ -90,6 +91,7 @@ public:
 
     // Response handling.
     void PortAfterReceive(QObject* Com, const std::uint8_t* Buffer, std::uint32_t Received);
+    void PortLineLost(QObject* Com, const std::string& Reason);
 
     // Requests of the transmitter's registers: one frame each, traced, never waiting.
     void RequestPti();
@@ -147,8 +149,13 @@ public:
     void VerifyingMeasInterval();
     void Success();
     void Failed();
-    // True while a KW3608 recognised on the port that is open now.
-    bool TransmitterConnected() const;
+    // True while a KW3608 has answered on the port that is open now.
+    bool TransmitterRecognised() const;
+    // True while that transmitter's whole configuration has been read on the
+    // port open now and nothing has sent the session back towards port
+    // discovery since: only then does every value programming compares come
+    // from this transmitter.
+    bool TransmitterReadCompletely() const;
 
     // Threshold fields and the live temperature.
     void ShowCurrentTemp();
@@ -174,9 +181,12 @@ private:
 
     std::unique_ptr<Ui::ProgrammerForm> ui_;
     std::int8_t CurrentState = SCAN_BEGIN;
-    // Set when READING_PTI recognises a KW3608; cleared whenever the port is
-    // closed or another scan begins.
-    bool transmitterRecognised_ = false;
+    // How far the session has come with the device on the port open now.
+    // READING_PTI recognises a KW3608, READING_MEAS_INTERVAL completes its
+    // read; a step back towards port discovery makes the values read stale,
+    // and closing the port forgets the transmitter.
+    enum class TransmitterKnowledge : std::uint8_t { None, Recognised, ReadCompletely };
+    TransmitterKnowledge transmitterKnown_ = TransmitterKnowledge::None;
 };
 
 // The one main window.

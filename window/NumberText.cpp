@@ -41,7 +41,10 @@ Decimal ExactDecimal(double value)
 
     Decimal d;
     d.Negative = std::signbit(value);
-    d.Digits = std::string(1, all[0]) + std::string(all.substr(2, e - 2));
+    // The leading digit, then those after the point. Appended in place: GCC 12
+    // misreads joining two temporary strings as an overlapping copy (-Wrestrict).
+    d.Digits.assign(1, all[0]);
+    d.Digits.append(all.substr(2, e - 2));
     d.Exponent = exponent + 1;
     return d;
 }

@@ -1,8 +1,8 @@
 #include "window/ThresholdField.h"
 
+#include "platform/Label.h"
 #include "window/NumberText.h"
 
-#include <QLabel>
 #include <QLineEdit>
 
 #include <cassert>
@@ -40,7 +40,7 @@ float CelsiusToFahrenheit(float c)
     return RoundToFloat(static_cast<double>(t) + FreezingF);
 }
 
-void ThresholdField::Init(QLineEdit* edit, QLabel* unitsLabel, float ambientMax,
+void ThresholdField::Init(QLineEdit* edit, TLabel* unitsLabel, float ambientMax,
                           float ambientMin, float probeMax, float probeMin)
 {
     Edit_ = edit;

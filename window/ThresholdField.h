@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-class QLabel;
+class TLabel;
 class QLineEdit;
 
 enum TempUnits : std::int8_t { Fahrenheit = 0, Celsius = 1 };
@@ -29,7 +29,7 @@ float CelsiusToFahrenheit(float c);
 // degrees Fahrenheit, kept within the limits of the sensor in use.
 class ThresholdField {
 public:
-    void Init(QLineEdit* edit, QLabel* unitsLabel, float ambientMax, float ambientMin,
+    void Init(QLineEdit* edit, TLabel* unitsLabel, float ambientMax, float ambientMin,
               float probeMax, float probeMin);
     void SetSource(TempSensor sensor);
     void ApplyLimits(float maximumOverride);
@@ -47,7 +47,7 @@ public:
 
 private:
     QLineEdit* Edit_ = nullptr;
-    QLabel* UnitsLabel_ = nullptr;
+    TLabel* UnitsLabel_ = nullptr;
     TempUnits Units_ = Fahrenheit;
     TempSensor Source_ = Ambient;
     float ValueF_ = 0;

@@ -3,10 +3,10 @@
 #include "window/Form.h"
 
 #include "platform/Exception.h"
+#include "platform/Label.h"
 #include "platform/RadioGroup.h"
 #include "window/NumberText.h"
 
-#include <QLabel>
 #include <QLineEdit>
 
 #include <cassert>
@@ -25,7 +25,7 @@ float LowMaximum(const ThresholdField& high)
 // The reading taken through the same text as the thresholds' ValueText, in the
 // chosen units, with the unit label set to match. Only -infinity and NaN do
 // not parse back: they give +infinity and an empty label.
-float TemperatureInUnits(float reading, int unitsIndex, QLabel* unitsLabel)
+float TemperatureInUnits(float reading, int unitsIndex, TLabel* unitsLabel)
 {
     float x = NoTemperature;
     try {

@@ -19,20 +19,9 @@ using TraceSink = std::function<void(const std::string& line)>;
 // microseconds, not nanoseconds.
 static_assert(boost::posix_time::time_duration::num_fractional_digits() == 6);
 
-void DefaultSink(const std::string& line)
-{
-#ifdef _WIN32
-    OutputDebugStringA(line.c_str());
-#else
-    // One write per line, so lines of processes sharing the stream stay whole.
-    const std::string whole = line + '\n';
-    std::fwrite(whole.data(), 1, whole.size(), stderr);
-#endif
-}
-
 TraceSink& CurrentSink()
 {
-    static TraceSink sink = DefaultSink;
+    static TraceSink sink = DefaultTraceSink;
     return sink;
 }
 
@@ -51,7 +40,18 @@ std::string TraceLine(const boost::posix_time::ptime& utc, const std::string& me
 
 void SetTraceSink(std::function<void(const std::string& line)> sink)
 {
-    CurrentSink() = sink ? std::move(sink) : TraceSink(DefaultSink);
+    CurrentSink() = sink ? std::move(sink) : TraceSink(DefaultTraceSink);
+}
+
+void DefaultTraceSink(const std::string& line)
+{
+#ifdef _WIN32
+    OutputDebugStringA(line.c_str());
+#else
+    // One write per line, so lines of processes sharing the stream stay whole.
+    const std::string whole = line + '\n';
+    std::fwrite(whole.data(), 1, whole.size(), stderr);
+#endif
 }
 
 void TTraceWriter::DebugTrace(const std::string& message) const

@@ -20,6 +20,10 @@ std::string TraceLine(const boost::posix_time::ptime& utc, const std::string& me
 // restores the default.
 void SetTraceSink(std::function<void(const std::string& line)> sink);
 
+// Where trace lines go by default: standard error, or the debug output on
+// Windows. A sink that also shows the trace elsewhere passes each line on here.
+void DefaultTraceSink(const std::string& line);
+
 // The trace writer: holds no state; every line is built from scratch.
 class TTraceWriter {
 public:

@@ -215,6 +215,7 @@ void Transmitter::Store(std::uint8_t reg, std::uint32_t written)
 {
     const auto store = storeOverrides_.find(reg);
     registers_.SetBits(reg, store != storeOverrides_.end() ? store->second(written) : written);
+    emit RegisterStored(reg);
 }
 
 void Transmitter::Reply(Bytes frame, Clock::time_point requestAt)

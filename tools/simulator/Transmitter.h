@@ -120,6 +120,9 @@ signals:
     void FrameReceived(const sim::FrameRecord& record);
     // Emitted once the reply's last byte has gone (or was lost).
     void FrameSent(const sim::FrameRecord& record);
+    // A write request changed what a register holds (or stored into it the
+    // value it already had), so a view of the registers can follow at once.
+    void RegisterStored(std::uint8_t reg);
 
 private:
     using Clock = std::chrono::steady_clock;

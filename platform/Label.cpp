@@ -1,0 +1,27 @@
+#include "platform/Label.h"
+
+#include <QFontMetrics>
+
+TLabel::TLabel(QWidget* parent) : QLabel(parent) {}
+
+TLabel::TLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+
+void TLabel::setText(const QString& text)
+{
+    QLabel::setText(text);
+    FitToText();
+}
+
+void TLabel::FitToText()
+{
+    // Frame, margin and indent take room beside the text.
+    const int needed = fontMetrics().horizontalAdvance(text()) + width() - contentsRect().width() + 2;
+    QRect g = geometry();
+    if (needed <= g.width())
+        return;
+    if (alignment() & Qt::AlignRight)
+        g.setLeft(g.right() - needed + 1);
+    else
+        g.setWidth(needed);
+    setGeometry(g);
+}

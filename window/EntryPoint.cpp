@@ -1,0 +1,28 @@
+#include "window/EntryPoint.h"
+
+#include "platform/Application.h"
+#include "platform/Exception.h"
+#include "platform/TerminationSignals.h"
+#include "window/AppIcon.h"
+#include "window/Form.h"
+
+int RunProgrammer(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+    // Asked to stop from outside, the program ends as when its window is
+    // closed, so the port is closed and its lock file removed.
+    TTerminationSignals termination;
+    QObject::connect(&termination, &TTerminationSignals::Received, &app, &TApplication::Terminate);
+    try {
+        Application->SetTitle("KW3608 Programmer");
+        Application->setWindowIcon(AppIcon());
+        ProgrammerForm = new TProgrammerForm(nullptr);
+        Application->SetMainForm(ProgrammerForm);
+        Application->Run();
+    } catch (const Exception& error) {
+        ShowException(error.Message());
+    }
+    delete ProgrammerForm;
+    ProgrammerForm = nullptr;
+    return 0;
+}
