@@ -1,6 +1,7 @@
 // Fuzz target: the reply framer fed an arbitrary byte stream cut into
 // arbitrary chunks, with requests sent in between (each request empties the
-// receive buffer and changes which header may open a reply).
+// receive buffer and changes which header may open a reply). A frame is
+// reported once, and nothing is added behind it until the next request.
 //
 // Commands (see FuzzInput.h): 0x80 to 0xBF sends a read request of the
 // register in the next byte; 0xC0 to 0xFF sends a write to the register in the
@@ -80,10 +81,17 @@ void CheckReportedFrame(const SerialFramer& framer)
 void Poll(SerialFramer& framer)
 {
     const int before = framer.ReceiveCount();
+    if (framer.FrameTaken()) {
+        // A frame is reported to one poll only.
+        FUZZ_REQUIRE(!framer.PollFrame(), "a frame reported twice");
+        FUZZ_REQUIRE(framer.FrameTaken() && framer.ReceiveCount() == before, "a taken frame changed by a poll");
+        return;
+    }
     const FrameStatus status = framer.CheckFrame();
     const bool valid = framer.PollFrame();
     FUZZ_REQUIRE(valid == (status == FrameStatus::FrameValid), "poll disagrees with the check");
     if (valid) {
+        FUZZ_REQUIRE(framer.FrameTaken(), "a frame reported but not marked taken");
         CheckReportedFrame(framer);
         return;
     }
@@ -106,7 +114,8 @@ void Send(SerialFramer& framer, FuzzInput& input, std::uint8_t code)
         const ByteOrder order = (code & 4) == 0 ? ByteOrder::BigEndian : ByteOrder::LittleEndian;
         framer.SendWriteValue(reg, value, (code & 3) + 1, order);
     }
-    FUZZ_REQUIRE(framer.ReceiveCount() == 0, "a request left %d received bytes", framer.ReceiveCount());
+    FUZZ_REQUIRE(framer.ReceiveCount() == 0 && !framer.FrameTaken(), "a request left %d received bytes",
+                 framer.ReceiveCount());
 }
 
 }  // namespace
@@ -121,9 +130,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         for (const std::uint8_t b : record->chunk) {
+            const int before = framer.ReceiveCount();
             framer.AcceptByte(b);
             const int held = framer.ReceiveCount();
             FUZZ_REQUIRE(held >= 0 && held <= SerialFramer::BufferSize - 1, "%d bytes held", held);
+            // Nothing is added behind a frame already reported.
+            FUZZ_REQUIRE(!framer.FrameTaken() || held == before, "a byte added behind a taken frame");
         }
         Poll(framer);
     }

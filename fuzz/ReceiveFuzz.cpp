@@ -3,15 +3,17 @@
 // Input: the state (first byte, modulo the number of states) and the
 // temperature source selected for a programming run (second byte, lowest
 // bit: ambient or probe), then records (see FuzzInput.h): chunks are handed
-// to the receive handler as the serial port would, and any command byte runs
-// one tick of the session. After the input one more tick runs, as the
-// timer's would.
+// to the receive handler as the serial port would; a command byte from 0x80
+// to 0xBF runs one tick of the session, and one from 0xC0 lets 3 to 10 ms
+// pass, so that a wait pushed out shows. After the input one more tick runs,
+// as the timer's would.
 //
 // The real window (offscreen) is led into the state through the actions that
 // get there (SessionDriver), on a pseudo-terminal it opens as its port. After
 // each chunk: the state is unchanged, a wait is set, only the reading the
 // state awaits was stored and only with a value some frame received since
-// the request carried, and the wait was shortened only for such a frame.
+// the request carried, the wait was shortened or restarted only for such a
+// frame, and once a frame has been acted on nothing that follows it acts.
 // After each tick: a wait is set, and a verifying state passed only on a
 // reply to its own read-back carrying the value written.
 
@@ -29,9 +31,11 @@
 
 #include <QCoreApplication>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <termios.h>
+#include <thread>
 
 namespace {
 
@@ -78,14 +82,44 @@ void CheckWaitSet(const TProgrammerForm& form, const char* after)
                  StateNames[form.State()].c_str(), form.TimerTick->Enabled(), form.TimerTick->Interval());
 }
 
+using Clock = std::chrono::steady_clock;
+
+// When the next tick is due, to the millisecond the timer tells.
+Clock::time_point Deadline(const TProgrammerForm& form)
+{
+    return Clock::now() + std::chrono::milliseconds(form.TimerTick->RemainingTime());
+}
+
+// What follows a frame already acted on (trailing bytes, a repeated reply,
+// noise) is dropped: it stores nothing, traces nothing beyond its receipt
+// and leaves the wait where it was.
+void CheckNothingActed(const TProgrammerForm& form, const DeviceReadings& before, int intervalBefore,
+                       bool deadlinePushed, int unhandledBefore, int unhandled)
+{
+    const char* name = StateNames[form.State()].c_str();
+    FUZZ_REQUIRE(oracle::ChangedFields(before, form.Readings).empty(),
+                 "bytes after a frame acted on stored a value in %s", name);
+    FUZZ_REQUIRE(form.TimerTick->Interval() == intervalBefore && !deadlinePushed,
+                 "bytes after a frame acted on moved the wait in %s", name);
+    FUZZ_REQUIRE(unhandled == unhandledBefore, "bytes after a frame acted on were handled again in %s", name);
+}
+
 void DeliverChecked(Bench& bench, std::span<const std::uint8_t> chunk)
 {
     TProgrammerForm& form = *bench.form;
     const SessionState state = form.State();
     const DeviceReadings before = form.Readings;
     const int intervalBefore = form.TimerTick->Interval();
+    const bool frameTaken = form.Framer.FrameTaken();
+    const int unhandledBefore = bench.driver->UnhandledFrames();
+    const Clock::time_point deadlineBefore = Deadline(form);
 
     bench.driver->Deliver(chunk);
+    // A millisecond of rounding either way is the timer's, not a new wait;
+    // an overdue timer (nobody serves the event loop) tells 0 left, which
+    // moves with the clock but is no new wait either.
+    const bool deadlinePushed = form.TimerTick->RemainingTime() > 0 &&
+                                Deadline(form) - deadlineBefore > std::chrono::milliseconds(2);
 
     const char* name = StateNames[state].c_str();
     FUZZ_REQUIRE(form.State() == state, "the receive handler changed %s to %s", name,
@@ -103,6 +137,14 @@ void DeliverChecked(Bench& bench, std::span<const std::uint8_t> chunk)
                      "%s in %s holds a value no frame received since the request carried",
                      oracle::FieldName(field), name);
     }
+
+    if (frameTaken) {
+        CheckNothingActed(form, before, intervalBefore, deadlinePushed, unhandledBefore,
+                          bench.driver->UnhandledFrames());
+        return;
+    }
+    FUZZ_REQUIRE(!deadlinePushed || (awaited && oracle::HoldsFrame(received, awaited->header, awaited->length)),
+                 "the wait of %s was pushed out without its reply", name);
 
     const int interval = form.TimerTick->Interval();
     if (interval != intervalBefore) {
@@ -177,10 +219,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  StateNames[target].c_str());
 
     while (const auto record = input.Next()) {
-        if (record->command)
+        if (!record->command)
+            DeliverChecked(bench, record->chunk);
+        else if (record->code < 0xC0)
             TickChecked(bench);
         else
-            DeliverChecked(bench, record->chunk);
+            std::this_thread::sleep_for(std::chrono::milliseconds(3 + (record->code & 7)));
     }
     TickChecked(bench);
     return 0;

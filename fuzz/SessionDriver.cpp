@@ -53,6 +53,8 @@ Bytes ParseHex(const std::string& text)
 
 void SessionDriver::Trace(const std::string& line)
 {
+    if (line.ends_with(": unhandled data received"))
+        ++unhandled_;
     const std::size_t at = line.find(": TX: ");
     if (at == std::string::npos)
         return;

@@ -34,6 +34,8 @@ public:
 
     // Everything delivered since the window last sent a request.
     const std::vector<std::uint8_t>& SinceRequest() const { return sinceRequest_; }
+    // How many frames the window has traced as "unhandled data received".
+    int UnhandledFrames() const { return unhandled_; }
     // The value bytes of the last write to each register.
     const std::map<std::uint8_t, std::vector<std::uint8_t>>& Written() const { return written_; }
 
@@ -46,4 +48,5 @@ private:
     std::vector<std::uint8_t> sinceRequest_;
     std::map<std::uint8_t, std::vector<std::uint8_t>> written_;
     TempSensor sensor_ = Ambient;
+    int unhandled_ = 0;
 };

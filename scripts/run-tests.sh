@@ -18,6 +18,10 @@ case "$mode" in
   --sanitize)
     build="${BUILD_DIR:-$root/build/sanitize}"
     options=(-DKW3608_SANITIZE=ON)
+    # The build runs programs of its own (the icon renderer), so the
+    # sanitizers' options hold from here on, not only for ctest.
+    export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tests/sanitizer-leaks.supp:print_suppressions=0}"
+    export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
     ;;
   --fuzz)
     seconds="${2:-60}"
