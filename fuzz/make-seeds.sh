@@ -52,7 +52,7 @@ for _ in $(seq 1 125); do long+=" 00"; done
 seed framer never-completes 80 FF $(chunk $long) $(chunk $long) $(chunk $long)
 
 # The receive handler: state, source selected (00 ambient, 01 probe), records;
-# 80 is a tick.
+# 80 is a tick, C7 lets 10 ms pass.
 rm -rf "$here/corpus/receive"
 state() { printf '%02X' "$1"; }
 seed receive scan-begin $(state 0) 00 $(chunk $pti)
@@ -60,6 +60,8 @@ seed receive reading-pti $(state 3) 00 $(chunk $pti) 80
 seed receive reading-pti-split $(state 3) 00 $(for b in $pti; do chunk $b; done) 80
 seed receive reading-pti-trickle $(state 3) 00 $(chunk $pti) $(chunk 00) $(chunk 00) $(chunk 61)
 seed receive reading-pti-chatter $(state 3) 00 $(chunk $ack) $(chunk 00) $(chunk 00) $(chunk 00)
+seed receive reading-pti-chatter-spaced $(state 3) 00 $(chunk $ack) C7 $(chunk 00) C7 $(chunk 06 02 08) C7 $(chunk 00)
+seed receive reading-txid-trailing-spaced $(state 4) 00 $(chunk $txid) C7 $(chunk 61 05) C7 $(chunk $txid) 80
 seed receive reading-pti-noise $(state 3) 00 $(chunk 00 FF 13 $pti) 80
 seed receive reading-txid $(state 4) 00 $(chunk $txid) 80
 seed receive reading-txid-wrong-length $(state 4) 00 $(chunk $(frame 61 06 00 00 91 42)) 80
