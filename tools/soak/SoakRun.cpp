@@ -61,7 +61,7 @@ void SoakRun::CountLine(const drive::TraceRecorder::Entry& entry)
 bool SoakRun::Monitoring() const
 {
     const SessionState state = form_->State();
-    return form_->TransmitterConnected() &&
+    return form_->TransmitterReadCompletely() &&
            (state == MONITORING_BEGIN || state == MONITORING_TXID || state == MONITORING_TEMP);
 }
 
