@@ -5,8 +5,8 @@
 #include "platform/PortList.h"
 
 #include <QByteArray>
-#include <QMetaObject>
 #include <QFileInfo>
+#include <QMetaObject>
 #include <QSerialPort>
 
 #include <algorithm>
