@@ -5,8 +5,8 @@
 #include "platform/PortList.h"
 
 #include <QByteArray>
-#include <QMetaObject>
 #include <QFileInfo>
+#include <QMetaObject>
 #include <QSerialPort>
 
 #include <algorithm>
@@ -23,24 +23,24 @@ TnrComm::DeviceLister& Lister()
 // How long closing waits for bytes still queued, as the line's write timeout.
 constexpr int WriteTimeoutMs = 100;
 
+// The cause in the technician's words, with the fix where there is one. The
+// system's own wording is given only for a cause not named here: the message
+// must fit the status line whole.
 std::string FailureCause(const QSerialPort& port, const std::string& path)
 {
-    const std::string reason = port.errorString().toStdString();
     switch (port.error()) {
     case QSerialPort::DeviceNotFoundError:
-        return "the device does not exist (" + reason + ")";
+        return "the device does not exist";
     case QSerialPort::PermissionError: {
         // Qt reports a missing right and a port in use alike; the file's
         // rights tell them apart.
         const QFileInfo file(QString::fromStdString(path));
         if (file.isReadable() && file.isWritable())
-            return "the port is in use (" + reason +
-                   "); close the other program that holds it, such as a modem manager";
-        return "access denied (" + reason +
-               "); on Linux, add the user to the dialout group and log in again";
+            return "the port is in use; close the other program that holds it, such as a modem manager";
+        return "access denied; on Linux, add the user to the dialout group and log in again";
     }
     default:
-        return reason;
+        return port.errorString().toStdString();
     }
 }
 

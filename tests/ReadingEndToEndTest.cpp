@@ -327,6 +327,7 @@ struct SwapCase {
     const char* name;
     std::function<void(sim::Transmitter&)> swap;
     bool txidAnswered;  // the old line still answers, with another TXID
+    bool lineVanishes;  // the cable is pulled and another transmitter plugged in
 };
 
 void PrintTo(const SwapCase& c, std::ostream* out) { *out << c.name; }
@@ -342,6 +343,18 @@ TEST_P(TransmitterSwappedWhileMonitored, IsFoundByANewScanAndReadFromTheStart)
 
     const std::size_t swapped = TraceSize();
     GetParam().swap(device);
+    if (GetParam().lineVanishes) {
+        // The pulled cable is seen at once, before any TXID check.
+        const std::size_t lost = WaitForLine(" closed: the serial line went away", swapped);
+        const std::size_t rescan = WaitForState("SCAN_BEGIN", lost);
+        EXPECT_EQ(NextStateLine(swapped), rescan) << TraceTail();
+        EXPECT_LT(Between(lost, rescan), 500ms);
+        const std::size_t shown = WaitForLine("TXID is 654321", rescan);
+        EXPECT_EQ(Text(Form().EditTXID), "654321");
+        WaitForLine("Transmitter read", shown);
+        WaitForLine("temperature is 72.5", shown);
+        return;
+    }
     const std::size_t check = WaitForState("MONITORING_TXID", swapped);
     const std::size_t rescan = WaitForState("SCAN_BEGIN", check);
     EXPECT_EQ(NextStateLine(check + 1), rescan) << "the TXID check did not go straight to a new scan";
@@ -360,9 +373,9 @@ TEST_P(TransmitterSwappedWhileMonitored, IsFoundByANewScanAndReadFromTheStart)
 
 INSTANTIATE_TEST_SUITE_P(
     , TransmitterSwappedWhileMonitored,
-    ::testing::Values(SwapCase{"OnTheCable", [](sim::Transmitter& d) { d.PlugSwapped(); }, false},
+    ::testing::Values(SwapCase{"OnTheCable", [](sim::Transmitter& d) { d.PlugSwapped(); }, false, true},
                       SwapCase{"TxidRegisterChanged", [](sim::Transmitter& d) { d.Registers().SetTxid(654321); },
-                               true}),
+                               true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReadingEndToEndTest, SwitchingTheSourceWhileMonitoringAsksTheOtherSensorAndWritesNothing)

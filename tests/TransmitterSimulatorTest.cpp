@@ -142,6 +142,14 @@ protected:
         return replies.front().at - requests.front().at;
     }
 
+    // What arrived within ms from now.
+    Bytes NothingMoreWithin(int ms)
+    {
+        RunEventLoopFor(ms);
+        port.Collect();
+        return port.Received();
+    }
+
     // What arrived up to now, after the device has finished sending.
     Bytes NothingMore()
     {
@@ -510,6 +518,24 @@ TEST_F(TransmitterSimulatorTest, SplitRepliesArriveInTheirChunks)
     EXPECT_EQ(Hex(port.chunks[1]), "B2 1E");
     EXPECT_EQ(Hex(port.chunks[2]), "25 5B");
     EXPECT_GE(ReplyTime(), std::chrono::milliseconds(60)) << "two gaps of 30 ms";
+}
+
+// After the reply, the trickle's bytes come one at a time, a period apart,
+// and a request meanwhile is still answered.
+TEST_F(TransmitterSimulatorTest, TrickledBytesFollowTheReplyOneAtATime)
+{
+    device.SetTrickleAfterReply({0x06, 0x02, 0x08, 0x00}, 60);
+    EXPECT_EQ(Hex(Exchange({0x61, 0x03, 0xFF, 0x63}, 6)), "61 05 B2 1E 25 5B");
+    device.SetTrickleAfterReply({}, 60);
+    const Bytes received = port.WaitForBytes(6 + 4);
+    EXPECT_EQ(Hex(received), "61 05 B2 1E 25 5B 06 02 08 00");
+    ASSERT_EQ(port.chunks.size(), 5u);
+    for (std::size_t i = 2; i < port.chunks.size(); ++i)
+        EXPECT_GE(port.chunkTimes[i] - port.chunkTimes[i - 1], std::chrono::milliseconds(30)) << i;
+
+    // Turned off, the next reply comes alone.
+    EXPECT_EQ(Hex(Exchange({0x61, 0x03, 0xFE, 0x62}, 6)), "61 05 01 E2 40 89");
+    EXPECT_EQ(Hex(NothingMoreWithin(200)), "61 05 01 E2 40 89");
 }
 
 TEST_F(TransmitterSimulatorTest, NoiseGoesOnTheLineBeforeTheReplyAndTheFramerSkipsIt)

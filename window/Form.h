@@ -2,6 +2,7 @@
 
 #include "Utility/QL_Serial.h"
 #include "platform/Label.h"
+#include "platform/StatusPanel.h"
 #include "session/DeviceReadings.h"
 #include "session/SessionState.h"
 #include "window/ThresholdField.h"
@@ -69,7 +70,7 @@ public:
     TnrComm* Port = nullptr;
     // The two panels of StatusBar: the connection state and the status line.
     QLabel* StatusPanel0 = nullptr;
-    QLabel* StatusPanel1 = nullptr;
+    TStatusPanel* StatusPanel1 = nullptr;
 
     ThresholdField HighThreshold;
     ThresholdField LowThreshold;

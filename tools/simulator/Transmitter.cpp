@@ -41,6 +41,7 @@ Transmitter::Transmitter(QObject* parent)
     interByteTimer_.setSingleShot(true);
     interByteTimer_.setInterval(DefaultInterByteTimeoutMs);
     connect(&interByteTimer_, &QTimer::timeout, this, &Transmitter::AbandonPartial);
+    connect(&trickleTimer_, &QTimer::timeout, this, &Transmitter::TrickleOne);
 }
 
 Transmitter::~Transmitter() = default;
@@ -48,6 +49,8 @@ Transmitter::~Transmitter() = default;
 void Transmitter::Unplug()
 {
     writer_.Clear();
+    trickleTimer_.stop();
+    trickling_.clear();
     interByteTimer_.stop();
     reader_.Abandon();
     line_.Unplug();
@@ -71,6 +74,34 @@ void Transmitter::SetInterByteTimeoutMs(int ms)
     interByteTimer_.setInterval(ms);
     if (ms <= 0)
         interByteTimer_.stop();
+}
+
+void Transmitter::SetTrickleAfterReply(std::vector<std::uint8_t> bytes, int periodMs)
+{
+    trickle_ = std::move(bytes);
+    trickleTimer_.setInterval(periodMs);
+}
+
+void Transmitter::StartTrickle(Bytes bytes)
+{
+    trickling_ = std::move(bytes);
+    trickleTimer_.start();
+}
+
+// Written straight to the line, beside the queue of replies, as a device
+// that keeps talking would.
+void Transmitter::TrickleOne()
+{
+    if (trickling_.empty()) {
+        trickleTimer_.stop();
+        return;
+    }
+    const std::uint8_t byte = trickling_.front();
+    trickling_.erase(trickling_.begin());
+    const bool delivered = line_.Write(&byte, 1);
+    log_.Add(FrameRecord{Clock::now(), Direction::Sent, RecordKind::Noise, {byte}, delivered});
+    if (trickling_.empty())
+        trickleTimer_.stop();
 }
 
 void Transmitter::SetSilentFor(std::uint8_t reg, bool silent)
@@ -118,6 +149,7 @@ void Transmitter::ClearFaults()
     corruptReplies_ = 0;
     splitAt_.clear();
     noise_.clear();
+    trickle_.clear();
     foreignPti_.reset();
     scriptedReplies_.clear();
 }
@@ -229,8 +261,10 @@ void Transmitter::Reply(Bytes frame, Clock::time_point requestAt)
     t.bytes.insert(t.bytes.end(), frame.begin(), frame.end());
     t.splitAt = splitAt_;
     t.notBefore = requestAt + latency_;
-    t.done = [this, noise = noise_, frame = std::move(frame)](bool delivered) {
+    t.done = [this, noise = noise_, frame = std::move(frame), trickle = trickle_](bool delivered) {
         RecordSent(noise, frame, delivered);
+        if (!trickle.empty())
+            StartTrickle(trickle);
     };
     writer_.Send(std::move(t));
 }

@@ -92,6 +92,11 @@ public:
     void SetSplitOffsets(std::vector<std::size_t> offsets) { splitAt_ = std::move(offsets); }
     // Bytes put on the line before every reply.
     void SetNoiseBeforeReply(std::vector<std::uint8_t> noise) { noise_ = std::move(noise); }
+    // A chattering device: once a reply has gone, these bytes follow it one
+    // at a time, periodMs apart, whatever else happens on the line meanwhile;
+    // the next reply given while the knob is set starts them over. Empty
+    // bytes turn the knob off for later replies.
+    void SetTrickleAfterReply(std::vector<std::uint8_t> bytes, int periodMs);
     // Another device: the product-type read is answered with this value.
     void SetForeignProductType(std::optional<std::uint32_t> pti) { foreignPti_ = pti; }
     // Reads of reg are answered with exactly these bytes.
@@ -138,6 +143,8 @@ private:
     void Store(std::uint8_t reg, std::uint32_t written);
     void Reply(Bytes frame, Clock::time_point requestAt);
     void RecordSent(const Bytes& noise, const Bytes& frame, bool delivered);
+    void StartTrickle(Bytes bytes);
+    void TrickleOne();
 
     SerialLine line_;
     LineWriter writer_;
@@ -158,6 +165,9 @@ private:
     int corruptReplies_ = 0;
     std::vector<std::size_t> splitAt_;
     Bytes noise_;
+    Bytes trickle_;
+    Bytes trickling_;  // what is still to follow the last reply
+    QTimer trickleTimer_;
     std::optional<std::uint32_t> foreignPti_;
     std::map<std::uint8_t, Bytes> scriptedReplies_;
 };
