@@ -84,10 +84,32 @@ void CheckWaitSet(const TProgrammerForm& form, const char* after)
 
 using Clock = std::chrono::steady_clock;
 
-// When the next tick is due, to the millisecond the timer tells.
-Clock::time_point Deadline(const TProgrammerForm& form)
+// When the next tick is due, as the earliest and the latest moment that the
+// timer's whole milliseconds allow. The clock is read on both sides of the
+// timer, so a pause of this process between the reads (a loaded machine)
+// widens the bounds instead of moving the deadline.
+struct DeadlineBounds {
+    Clock::time_point Earliest;
+    Clock::time_point Latest;
+};
+
+DeadlineBounds Deadline(const TProgrammerForm& form)
 {
-    return Clock::now() + std::chrono::milliseconds(form.TimerTick->RemainingTime());
+    const Clock::time_point before = Clock::now();
+    const int remaining = form.TimerTick->RemainingTime();
+    const Clock::time_point after = Clock::now();
+    // Overdue tells 0 left: the tick was due at some moment before the read.
+    const Clock::time_point earliest =
+        remaining > 0 ? before + std::chrono::milliseconds(remaining - 1) : Clock::time_point::min();
+    return {earliest, after + std::chrono::milliseconds(remaining + 1)};
+}
+
+// Whether the wait surely ends later than it did: the new deadline's earliest
+// moment lies beyond the old one's latest.
+bool Pushed(const DeadlineBounds& before, const DeadlineBounds& after)
+{
+    return after.Earliest != Clock::time_point::min() &&
+           after.Earliest - before.Latest > std::chrono::milliseconds(2);
 }
 
 // What follows a frame already acted on (trailing bytes, a repeated reply,
@@ -112,14 +134,10 @@ void DeliverChecked(Bench& bench, std::span<const std::uint8_t> chunk)
     const int intervalBefore = form.TimerTick->Interval();
     const bool frameTaken = form.Framer.FrameTaken();
     const int unhandledBefore = bench.driver->UnhandledFrames();
-    const Clock::time_point deadlineBefore = Deadline(form);
+    const DeadlineBounds deadlineBefore = Deadline(form);
 
     bench.driver->Deliver(chunk);
-    // A millisecond of rounding either way is the timer's, not a new wait;
-    // an overdue timer (nobody serves the event loop) tells 0 left, which
-    // moves with the clock but is no new wait either.
-    const bool deadlinePushed = form.TimerTick->RemainingTime() > 0 &&
-                                Deadline(form) - deadlineBefore > std::chrono::milliseconds(2);
+    const bool deadlinePushed = Pushed(deadlineBefore, Deadline(form));
 
     const char* name = StateNames[state].c_str();
     FUZZ_REQUIRE(form.State() == state, "the receive handler changed %s to %s", name,
