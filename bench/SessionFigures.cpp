@@ -109,7 +109,12 @@ Figure SessionFigures::PacedRead(double timerStep)
     std::nth_element(runs.begin(), runs.begin() + ReadRuns / 2, runs.end(),
                      [](const Read& a, const Read& b) { return a.ms < b.ms; });
     const Read median = runs[ReadRuns / 2];
-    const double floor = median.rxBytes * floors::ByteTime.count() + ReadSteps * timerStep;
+    // The simulated line hands over a reply's first byte at once and paces
+    // the rest one byte time apart, so a reply of n bytes spends n - 1 byte
+    // times on the wire; counting n would put the floor above what the line
+    // itself allows.
+    const double wireBytes = static_cast<double>(median.rxBytes) - ReadSteps;
+    const double floor = wireBytes * floors::ByteTime.count() + ReadSteps * timerStep;
     return {"read after recognition, 9600-baud pacing", median.ms, floor, "ms", "ratio <= 1.10"};
 }
 
