@@ -19,13 +19,13 @@
 
 #include "FuzzCheck.h"
 #include "FuzzInput.h"
+#include "ManualClock.h"
 #include "ReplyOracle.h"
 #include "SessionDriver.h"
 
 #include "platform/Application.h"
 #include "platform/Timer.h"
 #include "platform/TnrComm.h"
-#include "tools/simulator/PseudoTerminal.h"
 #include "window/Form.h"
 #include "window/Trace.h"
 
@@ -34,23 +34,21 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
-#include <termios.h>
-#include <thread>
 
 namespace {
 
-struct Bench {
+struct WindowUnderFuzz {
+    ManualClock* clock = nullptr;  // owned by the application
     std::unique_ptr<TApplication> app;
-    std::unique_ptr<sim::PseudoTerminal> line;
     std::unique_ptr<TProgrammerForm> form;
     std::unique_ptr<SessionDriver> driver;
 };
 
 // Never destroyed: at exit Qt's own globals may be gone before it.
-Bench& TheBench()
+WindowUnderFuzz& TheWindow()
 {
-    static Bench* bench = new Bench;
-    return *bench;
+    static WindowUnderFuzz* window = new WindowUnderFuzz;
+    return *window;
 }
 
 // Whether the value read back means the value written, as the transmitter's
@@ -82,12 +80,12 @@ void CheckWaitSet(const TProgrammerForm& form, const char* after)
                  StateNames[form.State()].c_str(), form.TimerTick->Enabled(), form.TimerTick->Interval());
 }
 
-using Clock = std::chrono::steady_clock;
+using Clock = ManualClock::Clock;
 
 // When the next tick is due, as the earliest and the latest moment that the
 // timer's whole milliseconds allow. The clock is read on both sides of the
-// timer, so a pause of this process between the reads (a loaded machine)
-// widens the bounds instead of moving the deadline.
+// timer, so time passing between the reads widens the bounds instead of
+// moving the deadline.
 struct DeadlineBounds {
     Clock::time_point Earliest;
     Clock::time_point Latest;
@@ -95,9 +93,9 @@ struct DeadlineBounds {
 
 DeadlineBounds Deadline(const TProgrammerForm& form)
 {
-    const Clock::time_point before = Clock::now();
+    const Clock::time_point before = TheWindow().clock->Now();
     const int remaining = form.TimerTick->RemainingTime();
-    const Clock::time_point after = Clock::now();
+    const Clock::time_point after = TheWindow().clock->Now();
     // Overdue tells 0 left: the tick was due at some moment before the read.
     const Clock::time_point earliest =
         remaining > 0 ? before + std::chrono::milliseconds(remaining - 1) : Clock::time_point::min();
@@ -126,17 +124,17 @@ void CheckNothingActed(const TProgrammerForm& form, const DeviceReadings& before
     FUZZ_REQUIRE(unhandled == unhandledBefore, "bytes after a frame acted on were handled again in %s", name);
 }
 
-void DeliverChecked(Bench& bench, std::span<const std::uint8_t> chunk)
+void DeliverChecked(WindowUnderFuzz& window, std::span<const std::uint8_t> chunk)
 {
-    TProgrammerForm& form = *bench.form;
+    TProgrammerForm& form = *window.form;
     const SessionState state = form.State();
     const DeviceReadings before = form.Readings;
     const int intervalBefore = form.TimerTick->Interval();
     const bool frameTaken = form.Framer.FrameTaken();
-    const int unhandledBefore = bench.driver->UnhandledFrames();
+    const int unhandledBefore = window.driver->UnhandledFrames();
     const DeadlineBounds deadlineBefore = Deadline(form);
 
-    bench.driver->Deliver(chunk);
+    window.driver->Deliver(chunk);
     const bool deadlinePushed = Pushed(deadlineBefore, Deadline(form));
 
     const char* name = StateNames[state].c_str();
@@ -145,7 +143,7 @@ void DeliverChecked(Bench& bench, std::span<const std::uint8_t> chunk)
     CheckWaitSet(form, "a chunk");
 
     const auto awaited = oracle::Awaited(state);
-    const std::vector<std::uint8_t>& received = bench.driver->SinceRequest();
+    const std::vector<std::uint8_t>& received = window.driver->SinceRequest();
     for (const oracle::Field field : oracle::ChangedFields(before, form.Readings)) {
         FUZZ_REQUIRE(awaited && awaited->field == field, "%s stored in %s", oracle::FieldName(field), name);
         FUZZ_REQUIRE(oracle::HoldsFrame(received, awaited->header, awaited->length,
@@ -158,7 +156,7 @@ void DeliverChecked(Bench& bench, std::span<const std::uint8_t> chunk)
 
     if (frameTaken) {
         CheckNothingActed(form, before, intervalBefore, deadlinePushed, unhandledBefore,
-                          bench.driver->UnhandledFrames());
+                          window.driver->UnhandledFrames());
         return;
     }
     FUZZ_REQUIRE(!deadlinePushed || (awaited && oracle::HoldsFrame(received, awaited->header, awaited->length)),
@@ -175,19 +173,19 @@ void DeliverChecked(Bench& bench, std::span<const std::uint8_t> chunk)
     }
 }
 
-void TickChecked(Bench& bench)
+void TickChecked(WindowUnderFuzz& window)
 {
-    TProgrammerForm& form = *bench.form;
+    TProgrammerForm& form = *window.form;
     const SessionState state = form.State();
-    const std::vector<std::uint8_t> received = bench.driver->SinceRequest();
-    bench.driver->Tick();
+    const std::vector<std::uint8_t> received = window.driver->SinceRequest();
+    window.driver->Tick();
     CheckWaitSet(form, "a tick");
 
     if (oracle::PassedState(state) == state || form.State() != oracle::PassedState(state))
         return;
     const std::uint8_t reg = oracle::VerifiedRegister(state);
-    const auto written = bench.driver->Written().find(reg);
-    FUZZ_REQUIRE(written != bench.driver->Written().end(), "%s passed with nothing written",
+    const auto written = window.driver->Written().find(reg);
+    FUZZ_REQUIRE(written != window.driver->Written().end(), "%s passed with nothing written",
                  StateNames[state].c_str());
     const auto awaited = oracle::Awaited(state);
     FUZZ_REQUIRE(oracle::HoldsFrame(received, awaited->header, awaited->length,
@@ -203,47 +201,47 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
     static int argc = 1;
     static char name[] = "fuzz-receive";
     static char* argv[] = {name, nullptr};
-    Bench& bench = TheBench();
-    bench.app = std::make_unique<TApplication>(argc, argv);
-    bench.line = std::make_unique<sim::PseudoTerminal>();
-    TnrComm::SetDeviceLister([path = bench.line->SlavePath()] { return std::vector<std::string>{path}; });
+    WindowUnderFuzz& window = TheWindow();
+    window.clock = new ManualClock;
+    QCoreApplication::setEventDispatcher(window.clock);
+    window.app = std::make_unique<TApplication>(argc, argv);
+    // One port, on a line inside this process: what the window sends is
+    // followed through its trace, what it receives is handed over by the driver.
+    TnrComm::SetDeviceLister([] { return std::vector<std::string>{"in-process line"}; });
+    TnrComm::SetInProcessLine([](const std::uint8_t*, int) {});
     SetTraceSink([](const std::string& line) {
-        if (TheBench().driver)
-            TheBench().driver->Trace(line);
+        if (TheWindow().driver)
+            TheWindow().driver->Trace(line);
     });
     SetExceptionDisplay([](const std::string& message) {
         FUZZ_REQUIRE(false, "an operator's handler raised: %s", message.c_str());
     });
-    bench.form = std::make_unique<TProgrammerForm>();
-    bench.driver = std::make_unique<SessionDriver>(*bench.form);
+    window.form = std::make_unique<TProgrammerForm>();
+    window.driver = std::make_unique<SessionDriver>(*window.form);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    Bench& bench = TheBench();
+    WindowUnderFuzz& window = TheWindow();
     FuzzInput input(data, size);
     const auto target = static_cast<SessionState>(input.Byte() % SessionStateCount);
     const auto sensor = static_cast<TempSensor>(input.Byte() & 1);
 
-    // What the port sent for the last input is of no interest; events posted
-    // meanwhile are served with the timer stopped, so no tick runs unasked.
-    tcflush(bench.line->MasterFd(), TCIFLUSH);
-    bench.form->TimerTick->SetEnabled(false);
+    // Events posted meanwhile are served; no tick runs unasked.
     QCoreApplication::processEvents();
-    bench.form->TimerTick->SetEnabled(true);
 
-    FUZZ_REQUIRE(bench.driver->Reach(target, sensor), "the session did not reach %s with a sound transmitter",
+    FUZZ_REQUIRE(window.driver->Reach(target, sensor), "the session did not reach %s with a sound transmitter",
                  StateNames[target].c_str());
 
     while (const auto record = input.Next()) {
         if (!record->command)
-            DeliverChecked(bench, record->chunk);
+            DeliverChecked(window, record->chunk);
         else if (record->code < 0xC0)
-            TickChecked(bench);
+            TickChecked(window);
         else
-            std::this_thread::sleep_for(std::chrono::milliseconds(3 + (record->code & 7)));
+            window.clock->Advance(std::chrono::milliseconds(3 + (record->code & 7)));
     }
-    TickChecked(bench);
+    TickChecked(window);
     return 0;
 }

@@ -20,6 +20,12 @@ TnrComm::DeviceLister& Lister()
     return lister;
 }
 
+TnrComm::InProcessLine& Line()
+{
+    static TnrComm::InProcessLine line;
+    return line;
+}
+
 // How long closing waits for bytes still queued, as the line's write timeout.
 constexpr int WriteTimeoutMs = 100;
 
@@ -59,7 +65,7 @@ TnrComm::~TnrComm() = default;
 
 bool TnrComm::Active() const
 {
-    return port_->isOpen();
+    return inProcessOpen_ || port_->isOpen();
 }
 
 void TnrComm::SetActive(bool active)
@@ -76,6 +82,11 @@ void TnrComm::Open()
 {
     if (selected_.empty())
         throw Exception("Cannot open the serial port: no port is selected.");
+    if (Line()) {
+        inProcessOpen_ = true;
+        ++openings_;
+        return;
+    }
     port_->setPortName(QString::fromStdString(selected_));
     port_->setBaudRate(QSerialPort::Baud9600);
     port_->setDataBits(QSerialPort::Data8);
@@ -90,6 +101,10 @@ void TnrComm::Open()
 
 void TnrComm::Close()
 {
+    if (inProcessOpen_) {
+        inProcessOpen_ = false;
+        return;
+    }
     if (port_->bytesToWrite() > 0)
         port_->waitForBytesWritten(WriteTimeoutMs);
     port_->close();
@@ -138,6 +153,10 @@ void TnrComm::SendData(const void* buffer, int n)
         return;
     if (!Active())
         throw Exception("Cannot send on serial port " + selected_ + ": the port is not open.");
+    if (inProcessOpen_) {
+        Line()(static_cast<const std::uint8_t*>(buffer), n);
+        return;
+    }
     const qint64 queued = port_->write(static_cast<const char*>(buffer), n);
     port_->flush();
     if (queued != n || !Active())
@@ -148,6 +167,11 @@ void TnrComm::SendData(const void* buffer, int n)
 void TnrComm::SetDeviceLister(DeviceLister lister)
 {
     Lister() = std::move(lister);
+}
+
+void TnrComm::SetInProcessLine(InProcessLine line)
+{
+    Line() = std::move(line);
 }
 
 // A handler that runs a nested event loop (a message box) holds back Qt's next

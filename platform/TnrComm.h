@@ -55,6 +55,14 @@ public:
     // the system's list.
     static void SetDeviceLister(DeviceLister lister);
 
+    // For the receive fuzz target alone, which runs thousands of sessions a
+    // second: while set, opening a port touches no device and always
+    // succeeds, and the bytes sent go to this function; nothing is ever
+    // received (the target hands bytes to the receive handler itself). The
+    // program never sets it. An empty function restores real ports.
+    using InProcessLine = std::function<void(const std::uint8_t* Buffer, int n)>;
+    static void SetInProcessLine(InProcessLine line);
+
 private:
     void Open();
     void Close();
@@ -68,4 +76,6 @@ private:
     // Counts the openings, so a line-lost event that comes after the port
     // was opened again is recognised as stale.
     int openings_ = 0;
+    // Open on the in-process line rather than a device.
+    bool inProcessOpen_ = false;
 };
