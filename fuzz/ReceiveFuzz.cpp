@@ -205,10 +205,12 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
     window.clock = new ManualClock;
     QCoreApplication::setEventDispatcher(window.clock);
     window.app = std::make_unique<TApplication>(argc, argv);
-    // One port, on a line inside this process: what the window sends is
-    // followed through its trace, what it receives is handed over by the driver.
+    // One port, on a line inside this process: the driver follows what the
+    // window sends and hands over what it receives.
     TnrComm::SetDeviceLister([] { return std::vector<std::string>{"in-process line"}; });
-    TnrComm::SetInProcessLine([](const std::uint8_t*, int) {});
+    TnrComm::SetInProcessLine([](const std::uint8_t* frame, int n) {
+        TheWindow().driver->Sent({frame, static_cast<std::size_t>(n)});
+    });
     SetTraceSink([](const std::string& line) {
         if (TheWindow().driver)
             TheWindow().driver->Trace(line);
@@ -243,5 +245,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             window.clock->Advance(std::chrono::milliseconds(3 + (record->code & 7)));
     }
     TickChecked(window);
+    // libFuzzer runs an input again when it ends holding more memory than it
+    // began with, to look for a leak; a window left as every input leaves it
+    // spares that second run.
+    window.driver->Rest();
     return 0;
 }

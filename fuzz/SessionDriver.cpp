@@ -12,8 +12,6 @@
 #include <QComboBox>
 #include <QPushButton>
 
-#include <sstream>
-
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -39,29 +37,27 @@ Bytes ReadReply(std::uint8_t reg, TempSensor sensor)
     }
 }
 
-Bytes ParseHex(const std::string& text)
-{
-    Bytes bytes;
-    std::istringstream in(text);
-    unsigned value = 0;
-    while (in >> std::hex >> value)
-        bytes.push_back(static_cast<std::uint8_t>(value));
-    return bytes;
-}
-
 }  // namespace
+
+void SessionDriver::Sent(std::span<const std::uint8_t> frame)
+{
+    sinceRequest_.clear();
+    if (frame.size() >= 4 && frame[0] == 0x62)
+        written_[frame[2]] = Bytes(frame.begin() + 3, frame.end() - 1);
+}
 
 void SessionDriver::Trace(const std::string& line)
 {
     if (line.ends_with(": unhandled data received"))
         ++unhandled_;
-    const std::size_t at = line.find(": TX: ");
-    if (at == std::string::npos)
-        return;
-    const Bytes frame = ParseHex(line.substr(at + 6));
+}
+
+void SessionDriver::Rest()
+{
+    written_.clear();
     sinceRequest_.clear();
-    if (frame.size() >= 4 && frame[0] == 0x62)
-        written_[frame[2]] = Bytes(frame.begin() + 3, frame.end() - 1);
+    form_.ButtonReadDeviceClick(form_.ButtonReadDevice);
+    Tick();
 }
 
 void SessionDriver::Tick()

@@ -17,17 +17,22 @@ class TProgrammerForm;
 // enabled but never fires (nobody runs the event loop), so ticks happen only
 // when Tick is called, and received chunks only when Deliver is.
 //
-// The driver follows the frames the window sends through their "TX: " trace
-// lines: Trace must be given every trace line.
+// The driver follows the frames the window sends on its line: Sent must be
+// given every frame sent, and Trace every trace line.
 class SessionDriver {
 public:
     explicit SessionDriver(TProgrammerForm& form) : form_(form) {}
 
+    void Sent(std::span<const std::uint8_t> frame);
     void Trace(const std::string& line);
 
     // Starts a new scan and runs it into target with sensor selected for the
     // programming run. Returns false when the state was not reached.
     bool Reach(SessionState target, TempSensor sensor);
+
+    // Starts a new scan and runs its first step, which closes the port and
+    // shows nothing read: after every input the window holds the same.
+    void Rest();
 
     void Tick();
     void Deliver(std::span<const std::uint8_t> bytes);
