@@ -9,13 +9,14 @@
 // as the timer's would.
 //
 // The real window (offscreen) is led into the state through the actions that
-// get there (SessionDriver), on a pseudo-terminal it opens as its port. After
-// each chunk: the state is unchanged, a wait is set, only the reading the
-// state awaits was stored and only with a value some frame received since
-// the request carried, the wait was shortened or restarted only for such a
-// frame, and once a frame has been acted on nothing that follows it acts.
-// After each tick: a wait is set, and a verifying state passed only on a
-// reply to its own read-back carrying the value written.
+// get there (SessionDriver), on a line inside this process, under a clock that
+// moves only by the pause commands (ManualClock). After each chunk: the state
+// is unchanged, a wait is set, only the reading the state awaits was stored
+// and only with a value some frame received since the request carried, the
+// wait was shortened or restarted only for such a frame, and once a frame has
+// been acted on nothing that follows it acts. After each tick: a wait is set,
+// and a verifying state passed only on a reply to its own read-back carrying
+// the value written.
 
 #include "FuzzCheck.h"
 #include "FuzzInput.h"
@@ -220,6 +221,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
     });
     window.form = std::make_unique<TProgrammerForm>();
     window.driver = std::make_unique<SessionDriver>(*window.form);
+    window.driver->Rest();
     return 0;
 }
 
@@ -245,9 +247,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             window.clock->Advance(std::chrono::milliseconds(3 + (record->code & 7)));
     }
     TickChecked(window);
-    // libFuzzer runs an input again when it ends holding more memory than it
-    // began with, to look for a leak; a window left as every input leaves it
-    // spares that second run.
+    // Left as every input leaves it, the window ends an input holding what it
+    // held before, which spares the second run libFuzzer gives an input that
+    // ends holding more memory than it began with (looking for a leak).
     window.driver->Rest();
     return 0;
 }

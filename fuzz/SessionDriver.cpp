@@ -74,9 +74,8 @@ void SessionDriver::Deliver(std::span<const std::uint8_t> bytes)
 bool SessionDriver::Reach(SessionState target, TempSensor sensor)
 {
     sensor_ = sensor;
-    written_.clear();
-    sinceRequest_.clear();
-    form_.ButtonReadDeviceClick(form_.ButtonReadDevice);
+    if (target == SCAN_BEGIN)
+        form_.ButtonReadDeviceClick(form_.ButtonReadDevice);
     const bool programming = target >= CHECKING;
     bool updateClicked = false;
     // A whole read and programming run takes about 40 ticks.

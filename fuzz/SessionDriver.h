@@ -14,8 +14,8 @@ class TProgrammerForm;
 // Leads the real window into any session state through the actions that get
 // there in a real session: a scan, the read of a sound transmitter, and an
 // "Update Transmitter" that has every setting to write. The timer stays
-// enabled but never fires (nobody runs the event loop), so ticks happen only
-// when Tick is called, and received chunks only when Deliver is.
+// enabled but never fires (the target's clock fires nothing), so ticks happen
+// only when Tick is called, and received chunks only when Deliver is.
 //
 // The driver follows the frames the window sends on its line: Sent must be
 // given every frame sent, and Trace every trace line.
@@ -26,13 +26,14 @@ public:
     void Sent(std::span<const std::uint8_t> frame);
     void Trace(const std::string& line);
 
-    // Starts a new scan and runs it into target with sensor selected for the
+    // Starts a new scan and runs its first step, which closes the port and
+    // shows nothing read. The window is led from here into every state, and
+    // left here after every input, so that each input finds it the same.
+    void Rest();
+
+    // Runs the scan begun by Rest into target with sensor selected for the
     // programming run. Returns false when the state was not reached.
     bool Reach(SessionState target, TempSensor sensor);
-
-    // Starts a new scan and runs its first step, which closes the port and
-    // shows nothing read: after every input the window holds the same.
-    void Rest();
 
     void Tick();
     void Deliver(std::span<const std::uint8_t> bytes);
