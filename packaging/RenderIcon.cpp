@@ -1,12 +1,16 @@
 // kw3608-render-icon: writes the program's drawn icon as PNG files for the
-// desktop's icon theme, or as one Windows icon file, so the menu and Explorer
-// show the very icon the window shows.
+// desktop's icon theme, as one Windows icon file, or as the window's own
+// images, so the menu, Explorer and the window show the very same icon.
 //
 //     kw3608-render-icon OUTPUT_DIR NAME SIZE...
 //     kw3608-render-icon --ico FILE SIZE...
+//     kw3608-render-icon --pixels OUTPUT_DIR SIZE...
 //
 // The first writes OUTPUT_DIR/SIZExSIZE/apps/NAME.png for each size; the
-// second FILE, an .ico holding every size. Runs without a display.
+// second FILE, an .ico holding every size; the third OUTPUT_DIR/SIZE.argb32
+// for each size, the bare pixels (premultiplied ARGB, 32 bits a pixel in the
+// machine's byte order, row after row) the window shows without decoding.
+// Runs without a display.
 
 #include "IcoFile.h"
 #include "AppIconDrawing.h"
@@ -53,6 +57,21 @@ int WriteIcoFile(const QString& path, const std::vector<int>& sizes)
     return 1;
 }
 
+int WritePixelFiles(const QDir& output, const std::vector<int>& sizes)
+{
+    for (const int size : sizes) {
+        const QImage image = DrawAppIcon(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QFile file(output.filePath(QString("%1.argb32").arg(size)));
+        const auto bytes = reinterpret_cast<const char*>(image.constBits());
+        if (!output.mkpath(".") || !file.open(QIODevice::WriteOnly) ||
+            file.write(bytes, image.sizeInBytes()) != image.sizeInBytes() || !file.flush()) {
+            std::fprintf(stderr, "kw3608-render-icon: cannot write %s\n", qPrintable(file.fileName()));
+            return 1;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -61,8 +80,10 @@ int main(int argc, char** argv)
     for (int i = 3; i < argc; ++i)
         sizes.push_back(std::atoi(argv[i]));
     if (argc < 4 || std::find_if(sizes.begin(), sizes.end(), [](int size) { return size <= 0; }) != sizes.end()) {
-        std::fprintf(stderr, "usage: %s OUTPUT_DIR NAME SIZE...\n       %s --ico FILE SIZE...\n", argv[0],
-                     argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s OUTPUT_DIR NAME SIZE...\n       %s --ico FILE SIZE...\n"
+                     "       %s --pixels OUTPUT_DIR SIZE...\n",
+                     argv[0], argv[0], argv[0]);
         return 2;
     }
     // Drawing needs no screen; a build machine has none.
@@ -72,5 +93,7 @@ int main(int argc, char** argv)
     const QString second = QString::fromLocal8Bit(argv[2]);
     if (first == "--ico")
         return WriteIcoFile(second, sizes);
+    if (first == "--pixels")
+        return WritePixelFiles(QDir(second), sizes);
     return WriteThemeIcons(QDir(first), second, sizes);
 }
