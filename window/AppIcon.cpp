@@ -1,41 +1,24 @@
 #include "window/AppIcon.h"
 
-#include <QFont>
-#include <QPainter>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QPixmap>
-
-// A transmitter-blue tile with a thermometer and the model's initials.
-QPixmap AppIconImage(int size)
-{
-    QPixmap image(size, size);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal unit = size / 24.0;
-    painter.setBrush(QColor(0x1F, 0x5F, 0xA8));
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(QRectF(unit, unit, 22 * unit, 22 * unit), 4 * unit, 4 * unit);
-
-    painter.setBrush(Qt::white);
-    painter.drawRoundedRect(QRectF(4.5 * unit, 3.5 * unit, 3 * unit, 12 * unit), 1.5 * unit, 1.5 * unit);
-    painter.drawEllipse(QPointF(6 * unit, 17 * unit), 3 * unit, 3 * unit);
-    painter.setBrush(QColor(0xE0, 0x3C, 0x31));
-    painter.drawEllipse(QPointF(6 * unit, 17 * unit), 2 * unit, 2 * unit);
-    painter.drawRect(QRectF(5.4 * unit, 8 * unit, 1.2 * unit, 8 * unit));
-
-    QFont font;
-    font.setBold(true);
-    font.setPixelSize(static_cast<int>(7 * unit));
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(QRectF(9.5 * unit, 4 * unit, 13 * unit, 16 * unit), Qt::AlignCenter, "KW");
-    return image;
-}
+#include <QResource>
 
 QIcon AppIcon()
 {
     QIcon icon;
-    for (const int size : {192, 144, 96, 72})
-        icon.addPixmap(AppIconImage(size));
+    // Each image is named by its side in pixels ("72.argb32") and holds its
+    // premultiplied ARGB pixels row after row.
+    const QDir images(":/AppIcon");
+    for (const QString& name : images.entryList(QDir::Files)) {
+        const int side = QFileInfo(name).baseName().toInt();
+        const QResource pixels(images.filePath(name));
+        if (pixels.compressionAlgorithm() != QResource::NoCompression || pixels.size() != qint64(side) * side * 4)
+            continue;
+        const QImage image(pixels.data(), side, side, QImage::Format_ARGB32_Premultiplied);
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
     return icon;
 }

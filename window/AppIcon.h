@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QIcon>
-#include <QPixmap>
 
-// The program's icon, drawn at 192, 144, 96 and 72 pixels square.
+// The program's icon: the drawing rendered at build time into the program's
+// resources as bare pixels, one image a size, so start-up neither draws text
+// (which would load the fonts first) nor decodes images.
 QIcon AppIcon();
-
-// The same drawing at any size, for the icon files the desktop uses.
-QPixmap AppIconImage(int size);

@@ -6,8 +6,11 @@
 #include <utility>
 
 #ifdef _WIN32
+// MinGW's C++ library defines NOMINMAX already.
 #define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <windows.h>
 #endif
 

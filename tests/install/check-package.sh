@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build's install rules and checks its
-# name, its fields, that its dependencies came from the linked libraries, and
-# that it holds exactly the files in installed-files.txt under /usr.
+# name, its fields, that its dependencies came from the linked libraries, that
+# it holds exactly the files in installed-files.txt under /usr, that its
+# changelog's latest entry is this version, and that lintian finds no error
+# or warning in it (what does not apply is overridden in
+# packaging/debian/lintian-overrides, each with its reason).
 #
 #     check-package.sh BUILD_DIR VERSION
 set -euo pipefail
@@ -32,4 +35,12 @@ if [ "$packaged" != "$expected" ]; then
   diff <(echo "$packaged") <(echo "$expected") || true
   exit 1
 fi
+
+changelog="$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/kw3608-programmer/changelog.gz | gzip -dc | sed -n 1p)"
+grep -q "^kw3608-programmer ($version) " <<< "$changelog" ||
+  { echo "the changelog's latest entry is not $version: $changelog"; exit 1; }
+
+# Errors and warnings fail; notes (info, pedantic, experimental) are shown.
+lintian --fail-on error,warning "$deb" || { echo "lintian rejects $(basename "$deb")"; exit 1; }
+
 echo "$(basename "$deb") checked: $(echo "$packaged" | wc -l) files; Depends: $depends"
