@@ -6,7 +6,7 @@
 #include "platform/Timer.h"
 #include "window/Trace.h"
 
-#include "OperatorInput.h"
+#include "fixtures/OperatorInput.h"
 
 #include <QLabel>
 #include <QLocale>

@@ -2,7 +2,7 @@
 #include "tools/bench/RegisterNames.h"
 #include "tools/simulator/RegisterBank.h"
 
-#include "FormHarness.h"
+#include "fixtures/FormHarness.h"
 
 #include <gtest/gtest.h>
 

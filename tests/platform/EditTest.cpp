@@ -2,7 +2,7 @@
 #include "platform/Edit.h"
 #include "platform/Exception.h"
 
-#include "OperatorInput.h"
+#include "fixtures/OperatorInput.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "FormHarness.h"
+#include "fixtures/FormHarness.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "platform/Exception.h"
 #include "platform/RadioGroup.h"
 
-#include "OperatorInput.h"
+#include "fixtures/OperatorInput.h"
 
 #include <QRadioButton>
 #include <QStyle>

@@ -1,7 +1,7 @@
 // Reading and monitoring as a technician meets them: the real window, real
 // timers and a simulated KW3608 on a pseudo-terminal.
 
-#include "OperatorEndToEnd.h"
+#include "endtoend/OperatorEndToEnd.h"
 
 #include "platform/Edit.h"
 #include "platform/Label.h"

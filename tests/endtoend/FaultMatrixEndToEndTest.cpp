@@ -1,4 +1,4 @@
-#include "OperatorEndToEnd.h"
+#include "endtoend/OperatorEndToEnd.h"
 
 #include "platform/Edit.h"
 #include "platform/TnrComm.h"

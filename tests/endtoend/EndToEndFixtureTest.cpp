@@ -1,4 +1,4 @@
-#include "EndToEndFixture.h"
+#include "endtoend/EndToEndFixture.h"
 
 #include "Utility/HexText.h"
 

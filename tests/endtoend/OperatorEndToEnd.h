@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EndToEndFixture.h"
+#include "endtoend/EndToEndFixture.h"
 
 #include "platform/RadioGroup.h"
 

@@ -1,6 +1,6 @@
 // The window's reporting operations: every message is traced, only flagged
 // ones reach the status line, and panel 0 is never touched.
-#include "FormHarness.h"
+#include "fixtures/FormHarness.h"
 
 #include <QString>
 

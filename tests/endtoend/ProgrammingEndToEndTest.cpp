@@ -2,8 +2,8 @@
 // real timers, operator input through Qt's own event route and a simulated
 // KW3608 on a pseudo-terminal.
 
-#include "OperatorEndToEnd.h"
-#include "OperatorInput.h"
+#include "endtoend/OperatorEndToEnd.h"
+#include "fixtures/OperatorInput.h"
 
 #include "platform/Edit.h"
 #include "platform/RadioGroup.h"

@@ -2,7 +2,7 @@
 #include "platform/RadioGroup.h"
 #include "session/Registers.h"
 
-#include "FormHarness.h"
+#include "fixtures/FormHarness.h"
 
 #include <gtest/gtest.h>
 

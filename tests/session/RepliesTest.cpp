@@ -1,6 +1,6 @@
 #include "session/Registers.h"
 
-#include "FormHarness.h"
+#include "fixtures/FormHarness.h"
 
 #include <gtest/gtest.h>
 

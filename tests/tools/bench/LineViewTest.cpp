@@ -2,7 +2,7 @@
 #include "tools/bench/PauseBar.h"
 #include "tools/bench/TraceView.h"
 
-#include "FormHarness.h"
+#include "fixtures/FormHarness.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "platform/Exception.h"
 
-#include "FormHarness.h"
+#include "fixtures/FormHarness.h"
 
 #include <QElapsedTimer>
 
