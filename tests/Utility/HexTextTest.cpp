@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -48,6 +50,29 @@ TEST(HexTextTest, EveryByteValueHasItsOwnTwoDigits)
         if (i < 255) {
             EXPECT_EQ(text[3 * i + 2], ' ') << "after byte " << i;
         }
+    }
+}
+
+TEST(HexTextTest, ReadsBackWhatItWrites)
+{
+    std::vector<std::uint8_t> all(256);
+    for (int i = 0; i < 256; ++i)
+        all[i] = static_cast<std::uint8_t>(255 - i);
+    EXPECT_EQ(HexBytes(HexText(all.data(), 256)), all);
+    EXPECT_TRUE(HexBytes("").empty());
+}
+
+TEST(HexTextTest, ReadsEitherCaseSingleDigitsAndAnyWhiteSpace)
+{
+    EXPECT_EQ(HexBytes("61 03 ff 63"), (std::vector<std::uint8_t>{0x61, 0x03, 0xFF, 0x63}));
+    EXPECT_EQ(HexBytes("  6 a\t0A\n"), (std::vector<std::uint8_t>{0x06, 0x0A, 0x0A}));
+}
+
+TEST(HexTextTest, RefusesWhatIsNotAHexByte)
+{
+    for (const char* text : {"61 03 FG", "610", "61,03", "0x61", "61 -3"}) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(HexBytes(text), std::invalid_argument);
     }
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "tools/drive/Serve.h"
+#include "tools/drive/TraceRecorder.h"
+#include "tools/drive/WindowSeams.h"
 #include "tools/simulator/SilentLine.h"
 #include "tools/simulator/Transmitter.h"
 #include "window/Form.h"
+#include "window/TracePhrases.h"
 
 #include <gtest/gtest.h>
 
@@ -31,20 +35,12 @@
 //
 // The waits fail the test (and stop it) when the line does not come in time;
 // the Try... forms return nothing instead, for checks that a line stays away.
-// Teardown destroys the window first, then restores the port lister, the
-// trace sink and the exception display, then destroys the lines.
+// Teardown destroys the window first, then puts the window's seams back,
+// then destroys the lines.
 class EndToEndFixture : public ::testing::Test {
 public:
-    using Clock = std::chrono::steady_clock;
-
-    struct TraceEntry {
-        std::string line;     // as written: time text, ": ", message
-        std::string message;  // the part after the time text
-        Clock::time_point at;
-        // Status line 1 as it stood when the line was written (a status-line
-        // message is traced before it is shown).
-        std::string statusLine;
-    };
+    using Clock = drive::Clock;
+    using TraceEntry = drive::TraceEntry;
 
     // A wait ran out; thrown after the failure has been recorded, so that the
     // test stops there.
@@ -74,16 +70,18 @@ protected:
     void ClickUpdateTransmitter();
 
     // The trace so far.
-    const std::vector<TraceEntry>& Trace() const { return trace_; }
-    std::size_t TraceSize() const { return trace_.size(); }
-    const std::string& Message(std::size_t index) const { return trace_.at(index).message; }
-    const std::string& StatusLineAt(std::size_t index) const { return trace_.at(index).statusLine; }
-    Clock::time_point LineTime(std::size_t index) const { return trace_.at(index).at; }
+    const std::vector<TraceEntry>& Trace() const { return trace_.Entries(); }
+    std::size_t TraceSize() const { return trace_.Size(); }
+    const std::string& Message(std::size_t index) const { return trace_.At(index).message; }
+    // Status line 1 as it stood when the line was written (a status-line
+    // message is traced before it is shown).
+    const std::string& StatusLineAt(std::size_t index) const { return statusLines_.at(index); }
+    Clock::time_point LineTime(std::size_t index) const { return trace_.At(index).at; }
     std::chrono::milliseconds Between(std::size_t earlier, std::size_t later) const;
     // The messages from index from on.
-    std::vector<std::string> Messages(std::size_t from = 0) const;
+    std::vector<std::string> Messages(std::size_t from = 0) const { return trace_.Messages(from); }
     // The last lines, for failure messages.
-    std::string TraceTail(std::size_t count = 30) const;
+    std::string TraceTail(std::size_t count = 30) const { return trace_.Tail(count); }
 
     // Index of the first line at or after from whose message contains text
     // (or matches pattern anywhere); nothing if there is none yet.
@@ -95,7 +93,7 @@ protected:
                             int timeoutMs = DefaultTimeoutMs);
     std::size_t WaitForLineMatching(const std::regex& pattern, std::size_t from = 0,
                                     int timeoutMs = DefaultTimeoutMs);
-    // The tick line "timer triggered for state " + state, matched whole.
+    // The tick line of the state (see StateLine), matched whole.
     std::size_t WaitForState(const std::string& state, std::size_t from = 0,
                              int timeoutMs = DefaultTimeoutMs);
     std::optional<std::size_t> TryWaitForLine(const std::string& text, std::size_t from = 0,
@@ -104,14 +102,15 @@ protected:
                                                int timeoutMs = DefaultTimeoutMs);
 
     // Serves the event loop until condition holds; false when time ran out.
-    static bool WaitFor(const std::function<bool()>& condition, int timeoutMs = DefaultTimeoutMs);
+    static bool WaitFor(const std::function<bool()>& condition, int timeoutMs = DefaultTimeoutMs)
+    {
+        return drive::ServeUntil(condition, timeoutMs);
+    }
     // Serves the event loop for a while (for checks that nothing happens).
-    static void Serve(int ms);
+    static void Serve(int ms) { drive::Serve(ms); }
 
     // Messages that reached the exception display.
     const std::vector<std::string>& Exceptions() const { return exceptions_; }
-
-    static std::string StateLine(const std::string& state) { return "timer triggered for state " + state; }
 
 private:
     struct AttachedLine {
@@ -121,17 +120,15 @@ private:
     };
 
     std::vector<std::string> DevicePaths() const;
-    std::optional<std::size_t> FindIf(const std::function<bool(const std::string&)>& match,
-                                      std::size_t from) const;
-    std::optional<std::size_t> WaitIf(const std::function<bool(const std::string&)>& match,
-                                      std::size_t from, int timeoutMs);
-    std::size_t MustWait(const std::function<bool(const std::string&)>& match, std::size_t from,
-                         int timeoutMs, const std::string& what);
+    std::size_t MustWait(const drive::TraceRecorder::Match& match, std::size_t from, int timeoutMs,
+                         const std::string& what);
 
     std::vector<std::unique_ptr<sim::Transmitter>> transmitters_;
     std::vector<std::unique_ptr<sim::SilentLine>> silentLines_;
     std::vector<AttachedLine> lines_;
-    std::unique_ptr<TProgrammerForm> form_;
-    std::vector<TraceEntry> trace_;
+    drive::TraceRecorder trace_;
+    std::vector<std::string> statusLines_;  // one for each line of trace_
     std::vector<std::string> exceptions_;
+    std::optional<drive::WindowSeams> seams_;
+    std::unique_ptr<TProgrammerForm> form_;
 };

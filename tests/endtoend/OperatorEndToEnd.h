@@ -26,7 +26,7 @@ struct Step {
 };
 
 inline Step Line(std::string message) { return {false, std::move(message)}; }
-inline Step State(const std::string& state) { return {false, "timer triggered for state " + state}; }
+inline Step State(const std::string& state) { return {false, StateLine(state)}; }
 inline Step Rx(std::string hex) { return {true, std::move(hex)}; }
 
 inline std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
@@ -61,10 +61,10 @@ protected:
                 continue;
             }
             std::string bytes;
-            for (; i < TraceSize() && Message(i).rfind("RX: ", 0) == 0; ++i) {
+            for (; i < TraceSize() && Message(i).starts_with(ReceivedPhrase); ++i) {
                 if (!bytes.empty())
                     bytes += ' ';
-                bytes.append(Message(i), 4);
+                bytes.append(Message(i), ReceivedPhrase.size());
             }
             if (bytes != step.text)
                 return Mismatch(from, i, s, "received bytes " + step.text + ", got \"" + bytes + "\"");
@@ -85,7 +85,7 @@ protected:
     // The first tick line at or after from, whatever its state.
     std::optional<std::size_t> NextStateLine(std::size_t from) const
     {
-        return FindLine("timer triggered for state ", from);
+        return FindLine(std::string(TickPhrase), from);
     }
 
     // A delay the program keeps: a generous band around the nominal value.

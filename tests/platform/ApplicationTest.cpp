@@ -1,7 +1,7 @@
 #include "platform/Application.h"
 #include "platform/Exception.h"
 
-#include "EventLoopWait.h"
+#include "tools/drive/Serve.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -73,7 +73,7 @@ TEST_F(ApplicationTest, ExceptionFromAnEventHandlerIsShownNotPropagated)
     QEvent event(QEvent::User);
     EXPECT_NO_THROW(QCoreApplication::sendEvent(&receiver, &event));
     QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
-    ASSERT_TRUE(WaitUntil([&] { return shown.size() >= 2; }));
+    ASSERT_TRUE(drive::ServeUntil([&] { return shown.size() >= 2; }));
     EXPECT_EQ(shown, (std::vector<std::string>{"event failed", "event failed"}));
 }
 

@@ -41,7 +41,7 @@ protected:
         SetExceptionDisplay([this](const std::string& message) { shown.push_back(message); });
         ASSERT_TRUE(ShowActive(*window));
         edit->setFocus(Qt::MouseFocusReason);
-        ASSERT_TRUE(WaitUntil([this] { return edit->hasFocus(); }));
+        ASSERT_TRUE(drive::ServeUntil([this] { return edit->hasFocus(); }));
         events.clear();
     }
     void TearDown() override { SetExceptionDisplay(nullptr); }
@@ -64,7 +64,7 @@ TEST_F(EditTest, ClickingAButtonLeavesTheBoxBeforeTheButtonsClick)
     };
     for (const auto& clickButton : routes) {
         edit->setFocus(Qt::MouseFocusReason);
-        ASSERT_TRUE(WaitUntil([this] { return edit->hasFocus(); }));
+        ASSERT_TRUE(drive::ServeUntil([this] { return edit->hasFocus(); }));
         events.clear();
         clickButton();
         EXPECT_EQ(events, (std::vector<std::string>{"exit", "click"}));
@@ -94,7 +94,7 @@ TEST_F(EditTest, WindowDeactivationAndReturnRaiseNothing)
     auto* boxControl = new QPushButton("OK", &box);
     ASSERT_TRUE(ShowActive(box));
     boxControl->setFocus();
-    ASSERT_TRUE(WaitUntil([&] { return boxControl->hasFocus(); }));
+    ASSERT_TRUE(drive::ServeUntil([&] { return boxControl->hasFocus(); }));
     ASSERT_FALSE(window->isActiveWindow());
     box.hide();
     ASSERT_TRUE(ShowActive(*window));

@@ -139,7 +139,7 @@ TEST_F(RadioGroupTest, ArrowKeyMovesTheChoiceLikeAClick)
 {
     ASSERT_TRUE(ShowActive(*window));
     group->Item(0)->setFocus();
-    ASSERT_TRUE(WaitUntil([&] { return group->Item(0)->hasFocus(); }));
+    ASSERT_TRUE(drive::ServeUntil([&] { return group->Item(0)->hasFocus(); }));
     PressKey(*window, Qt::Key_Down);
     EXPECT_EQ(group->ItemIndex(), 1);
     EXPECT_EQ(clicks, 1);

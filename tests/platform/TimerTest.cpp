@@ -2,7 +2,7 @@
 #include "platform/Exception.h"
 #include "platform/Timer.h"
 
-#include "EventLoopWait.h"
+#include "tools/drive/Serve.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -52,7 +52,7 @@ TEST(TimerTest, ChangesDuringACountdownRestartItOnlyWhenTheyChangeSomething)
             QTimer::singleShot(c.referenceDelayMs, Qt::PreciseTimer, &timer,
                                [&] { order.push_back("reference"); });
         });
-        ASSERT_TRUE(WaitUntil([&] { return order.size() >= 2; }));
+        ASSERT_TRUE(drive::ServeUntil([&] { return order.size() >= 2; }));
         EXPECT_EQ(order[0], c.tickFirst ? "tick" : "reference");
     }
 }
@@ -64,7 +64,7 @@ TEST(TimerTest, StartsEnabledWithOneSecondAndTicks)
     EXPECT_TRUE(timer.Enabled());
     QObject* sender = nullptr;
     timer.OnTimer = [&](QObject* s) { sender = s; };
-    ASSERT_TRUE(WaitUntil([&] { return sender != nullptr; }, 5000));
+    ASSERT_TRUE(drive::ServeUntil([&] { return sender != nullptr; }, 5000));
     EXPECT_EQ(sender, &timer);
 }
 
@@ -76,13 +76,13 @@ TEST(TimerTest, TicksRepeatAtTheIntervalUntilDisabled)
     timer.SetInterval(100);
     int ticks = 0;
     timer.OnTimer = [&](QObject*) { ++ticks; };
-    ASSERT_TRUE(WaitUntil([&] { return ticks >= 5; }));
+    ASSERT_TRUE(drive::ServeUntil([&] { return ticks >= 5; }));
     // A periodic timer never gets ahead of its schedule.
     EXPECT_GE(clock.elapsed(), 5 * 100 - 20);
 
     timer.SetEnabled(false);
     const int ticksWhenDisabled = ticks;
-    RunEventLoopFor(300);
+    drive::Serve(300);
     EXPECT_EQ(ticks, ticksWhenDisabled);
 }
 
@@ -91,7 +91,7 @@ TEST(TimerTest, RemainingTimeCountsDownAndIsNoneWhileDisabled)
 {
     TTimer timer;
     timer.SetInterval(3000);
-    RunEventLoopFor(300);
+    drive::Serve(300);
     const int remaining = timer.RemainingTime();
     EXPECT_LE(remaining, 2800);
     EXPECT_GE(remaining, 1000);
@@ -112,7 +112,7 @@ TEST(TimerTest, IntervalOfZeroNeverTicks)
     int ticks = 0;
     timer.OnTimer = [&](QObject*) { ++ticks; };
     timer.SetInterval(0);
-    RunEventLoopFor(200);
+    drive::Serve(200);
     EXPECT_EQ(ticks, 0);
 }
 
@@ -128,7 +128,7 @@ TEST(TimerTest, ExceptionFromTheHandlerReachesTheExceptionDisplay)
         throw Exception("tick failed");
     };
     // The timer goes on after the display.
-    const bool ticked = WaitUntil([&] { return ticks >= 2; });
+    const bool ticked = drive::ServeUntil([&] { return ticks >= 2; });
     SetExceptionDisplay(nullptr);
     ASSERT_TRUE(ticked);
     ASSERT_GE(shown.size(), 2u);

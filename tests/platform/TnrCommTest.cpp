@@ -3,8 +3,8 @@
 #include "platform/PortList.h"
 #include "platform/TnrComm.h"
 
-#include "EventLoopWait.h"
-#include "PseudoTerminal.h"
+#include "tools/drive/Serve.h"
+#include "tools/simulator/PseudoTerminal.h"
 
 #include <QSerialPort>
 #include <QThread>
@@ -35,7 +35,7 @@ protected:
     }
 
     // Selects and opens the pseudo-terminal's slave as the only port.
-    static void OpenOn(TnrComm& port, const PseudoTerminal& line)
+    static void OpenOn(TnrComm& port, const sim::PseudoTerminal& line)
     {
         ListDevices({line.SlavePath()});
         port.DeviceListLoad();
@@ -44,10 +44,10 @@ protected:
     }
 
     // What the far end receives, gathered until count bytes arrived.
-    static Bytes Receive(PseudoTerminal& line, std::size_t count)
+    static Bytes Receive(sim::PseudoTerminal& line, std::size_t count)
     {
         Bytes received;
-        WaitUntil([&] {
+        drive::ServeUntil([&] {
             line.Collect(received);
             return received.size() >= count;
         });
@@ -129,7 +129,14 @@ TEST_F(TnrCommTest, EmptyListerRestoresTheSystemList)
 
 TEST_F(TnrCommTest, OpensAtNineSixHundredEightNoneOneWithoutFlowControl)
 {
-    PseudoTerminal line;
+    sim::PseudoTerminal line;
+    // Left by another program at other settings, so the port must set each.
+    termios other = line.LineSettings();
+    cfsetispeed(&other, B38400);
+    cfsetospeed(&other, B38400);
+    other.c_cflag = (other.c_cflag & ~CSIZE) | CS7 | PARENB | CSTOPB | CRTSCTS;
+    other.c_iflag |= IXON | IXOFF;
+    line.SetLineSettings(other);
     TnrComm port;
     OpenOn(port, line);
     ASSERT_TRUE(port.Active());
@@ -143,7 +150,7 @@ TEST_F(TnrCommTest, OpensAtNineSixHundredEightNoneOneWithoutFlowControl)
 
 TEST_F(TnrCommTest, SendsBytesToTheLine)
 {
-    PseudoTerminal line;
+    sim::PseudoTerminal line;
     TnrComm port;
     OpenOn(port, line);
     const Bytes frame = {0x61, 0x03, 0xFF, 0x63};
@@ -153,7 +160,7 @@ TEST_F(TnrCommTest, SendsBytesToTheLine)
 
 TEST_F(TnrCommTest, SendingWhileClosedRaisesAndNothingIsQueued)
 {
-    PseudoTerminal line;
+    sim::PseudoTerminal line;
     TnrComm port;
     OpenOn(port, line);
     port.SetActive(false);
@@ -171,7 +178,7 @@ TEST_F(TnrCommTest, SendingWhileClosedRaisesAndNothingIsQueued)
     const Bytes sent = {0x61, 0x03, 0xFF, 0x63};
     port.SendData(sent.data(), static_cast<int>(sent.size()));
     EXPECT_EQ(Receive(line, sent.size()), sent);
-    RunEventLoopFor(50);
+    drive::Serve(50);
     Bytes later;
     line.Collect(later);
     EXPECT_TRUE(later.empty());
@@ -179,7 +186,7 @@ TEST_F(TnrCommTest, SendingWhileClosedRaisesAndNothingIsQueued)
 
 TEST_F(TnrCommTest, OpeningWhenOpenDoesNothing)
 {
-    PseudoTerminal line;
+    sim::PseudoTerminal line;
     TnrComm port;
     OpenOn(port, line);
     // A second open of the same device would fail on its lock.
@@ -189,7 +196,7 @@ TEST_F(TnrCommTest, OpeningWhenOpenDoesNothing)
 
 TEST_F(TnrCommTest, ReceivedBytesArriveInChunksOnTheWindowsThread)
 {
-    PseudoTerminal line;
+    sim::PseudoTerminal line;
     TnrComm port;
     Bytes received;
     int calls = 0;
@@ -202,9 +209,9 @@ TEST_F(TnrCommTest, ReceivedBytesArriveInChunksOnTheWindowsThread)
     };
     OpenOn(port, line);
     const Bytes reply = {0x61, 0x05, 0xB2, 0x1E, 0x25, 0x5B};
-    line.Send(Bytes(reply.begin(), reply.begin() + 2));
-    line.Send(Bytes(reply.begin() + 2, reply.end()));
-    ASSERT_TRUE(WaitUntil([&] { return received.size() >= reply.size(); }));
+    line.Write(Bytes(reply.begin(), reply.begin() + 2));
+    line.Write(Bytes(reply.begin() + 2, reply.end()));
+    ASSERT_TRUE(drive::ServeUntil([&] { return received.size() >= reply.size(); }));
     EXPECT_EQ(received, reply);
     EXPECT_GE(calls, 1);
     EXPECT_LE(calls, 6);
@@ -214,7 +221,7 @@ TEST_F(TnrCommTest, ExceptionFromTheReceiveHandlerReachesTheDisplayAndReceivingG
 {
     std::vector<std::string> shown;
     SetExceptionDisplay([&](const std::string& message) { shown.push_back(message); });
-    PseudoTerminal line;
+    sim::PseudoTerminal line;
     TnrComm port;
     std::size_t received = 0;
     port.OnAfterReceive = [&](QObject*, const std::uint8_t*, std::uint32_t count) {
@@ -222,10 +229,10 @@ TEST_F(TnrCommTest, ExceptionFromTheReceiveHandlerReachesTheDisplayAndReceivingG
         throw Exception("bad reply");
     };
     OpenOn(port, line);
-    line.Send({0x06});
-    ASSERT_TRUE(WaitUntil([&] { return received >= 1; }));
-    line.Send({0x06});
-    ASSERT_TRUE(WaitUntil([&] { return received >= 2; }));
+    line.Write({0x06});
+    ASSERT_TRUE(drive::ServeUntil([&] { return received >= 1; }));
+    line.Write({0x06});
+    ASSERT_TRUE(drive::ServeUntil([&] { return received >= 2; }));
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown[0], "bad reply");
 }
@@ -234,20 +241,20 @@ TEST_F(TnrCommTest, ExceptionFromTheReceiveHandlerReachesTheDisplayAndReceivingG
 // Qt's next readyRead; what arrived meanwhile must still be delivered.
 TEST_F(TnrCommTest, BytesArrivingDuringAHandlersNestedLoopAreDeliveredAfterIt)
 {
-    PseudoTerminal line;
+    sim::PseudoTerminal line;
     TnrComm port;
     Bytes received;
     port.OnAfterReceive = [&](QObject*, const std::uint8_t* buffer, std::uint32_t count) {
         const bool first = received.empty();
         received.insert(received.end(), buffer, buffer + count);
         if (first) {
-            line.Send({0x02});
-            RunEventLoopFor(200);
+            line.Write({0x02});
+            drive::Serve(200);
         }
     };
     OpenOn(port, line);
-    line.Send({0x01});
-    ASSERT_TRUE(WaitUntil([&] { return received.size() >= 2; }));
+    line.Write({0x01});
+    ASSERT_TRUE(drive::ServeUntil([&] { return received.size() >= 2; }));
     EXPECT_EQ(received, (Bytes{0x01, 0x02}));
 }
 
@@ -255,7 +262,7 @@ TEST_F(TnrCommTest, BytesArrivingDuringAHandlersNestedLoopAreDeliveredAfterIt)
 // loop; the component closes it at once and leaves it closed.
 TEST_F(TnrCommTest, LineGoingAwayClosesThePortWithoutSpinning)
 {
-    PseudoTerminal line;
+    sim::PseudoTerminal line;
     TnrComm port;
     int received = 0;
     port.OnAfterReceive = [&](QObject*, const std::uint8_t*, std::uint32_t) { ++received; };
@@ -269,9 +276,9 @@ TEST_F(TnrCommTest, LineGoingAwayClosesThePortWithoutSpinning)
     });
 
     line.Unplug();
-    ASSERT_TRUE(WaitUntil([&] { return !port.Active(); }));
+    ASSERT_TRUE(drive::ServeUntil([&] { return !port.Active(); }));
     const int errorsAtClose = errors;
-    RunEventLoopFor(300);
+    drive::Serve(300);
     EXPECT_GE(errorsAtClose, 1);
     EXPECT_LE(errors, 5);
     EXPECT_EQ(errors, errorsAtClose);
@@ -283,7 +290,7 @@ TEST_F(TnrCommTest, LineGoingAwayClosesThePortWithoutSpinning)
 // loop and not from inside the component's own handling.
 TEST_F(TnrCommTest, LineGoingAwayRaisesTheLineLostEventOnce)
 {
-    PseudoTerminal line;
+    sim::PseudoTerminal line;
     TnrComm port;
     std::vector<std::string> reasons;
     bool activeWhenRaised = true;
@@ -295,8 +302,8 @@ TEST_F(TnrCommTest, LineGoingAwayRaisesTheLineLostEventOnce)
     OpenOn(port, line);
 
     line.Unplug();
-    ASSERT_TRUE(WaitUntil([&] { return !reasons.empty(); }, 2000));
-    RunEventLoopFor(300);
+    ASSERT_TRUE(drive::ServeUntil([&] { return !reasons.empty(); }, 2000));
+    drive::Serve(300);
     EXPECT_EQ(reasons.size(), 1u);
     EXPECT_FALSE(activeWhenRaised);
     EXPECT_NE(reasons.front().find("went away"), std::string::npos) << reasons.front();
@@ -307,14 +314,14 @@ TEST_F(TnrCommTest, LineGoingAwayRaisesTheLineLostEventOnce)
 // Closing the port on purpose is no loss of the line.
 TEST_F(TnrCommTest, ClosingThePortRaisesNoLineLostEvent)
 {
-    PseudoTerminal line;
+    sim::PseudoTerminal line;
     TnrComm port;
     int raised = 0;
     port.OnLineLost = [&](QObject*, const std::string&) { ++raised; };
     OpenOn(port, line);
     port.SetActive(false);
     line.Unplug();
-    RunEventLoopFor(300);
+    drive::Serve(300);
     EXPECT_EQ(raised, 0);
 }
 
@@ -322,8 +329,8 @@ TEST_F(TnrCommTest, ClosingThePortRaisesNoLineLostEvent)
 // speaks of a line that is no longer the port's; it is not delivered.
 TEST_F(TnrCommTest, LineLostEventIsDroppedOnceThePortIsOpenedAgain)
 {
-    PseudoTerminal first;
-    PseudoTerminal second;
+    sim::PseudoTerminal first;
+    sim::PseudoTerminal second;
     ListDevices({first.SlavePath(), second.SlavePath()});
     TnrComm port;
     int raised = 0;
@@ -340,15 +347,15 @@ TEST_F(TnrCommTest, LineLostEventIsDroppedOnceThePortIsOpenedAgain)
     ASSERT_FALSE(port.Active());
     port.SetDeviceIndex(1);
     port.SetActive(true);
-    RunEventLoopFor(300);
+    drive::Serve(300);
     EXPECT_EQ(raised, 0);
     EXPECT_TRUE(port.Active());
 }
 
 TEST_F(TnrCommTest, SelectingAnotherPortWhileOpenClosesTheOpenOne)
 {
-    PseudoTerminal first;
-    PseudoTerminal second;
+    sim::PseudoTerminal first;
+    sim::PseudoTerminal second;
     ListDevices({first.SlavePath(), second.SlavePath()});
     TnrComm port;
     port.DeviceListLoad();
@@ -376,7 +383,7 @@ TEST_F(TnrCommTest, MissingDeviceIsReportedWithItsPath)
 
 TEST_F(TnrCommTest, PortHeldByAnotherProgramIsReportedAsInUse)
 {
-    PseudoTerminal line;
+    sim::PseudoTerminal line;
     TnrComm holder;
     OpenOn(holder, line);
     TnrComm port;

@@ -70,7 +70,7 @@ TEST_F(SessionEngineTest, EveryTickTracesItsStateNameFirst)
 
 TEST_F(SessionEngineTest, ScanningTracesStateThenRequestThenPort)
 {
-    PseudoTerminal& line = AddLine();
+    sim::PseudoTerminal& line = AddLine();
     Tick();  // SCAN_BEGIN
     ASSERT_EQ(form->State(), SCANNING);
     form->Readings.Pti = "11673125";
@@ -148,7 +148,7 @@ TEST_F(SessionEngineTest, ScanBeginClosesThePortAndSelectsTheFirst)
 TEST_F(SessionEngineTest, PortThatCannotBeOpenedIsSkipped)
 {
     AddMissingPort();
-    PseudoTerminal& line = AddLine();
+    sim::PseudoTerminal& line = AddLine();
     Tick();  // SCAN_BEGIN
     std::size_t mark = Mark();
 
@@ -191,7 +191,7 @@ TEST_F(SessionEngineTest, MissingLastPortEndsTheRoundOfTheScan)
 // in list order, and the scan starts over three seconds after the last.
 TEST_F(SessionEngineTest, ScanTriesEveryPortInTurnThenStartsOver)
 {
-    PseudoTerminal* line[3] = {&AddLine(), &AddLine(), &AddLine()};
+    sim::PseudoTerminal* line[3] = {&AddLine(), &AddLine(), &AddLine()};
     std::vector<Step> steps;
     for (int i = 0; i < 11; ++i) {
         Tick();
@@ -254,7 +254,7 @@ TEST_F(SessionEngineTest, OnlyTheExactProductTypeIsRecognised)
         {"61 05 00 00 00 66", "0", false},
         {nullptr, "", false},
     };
-    PseudoTerminal& line = AddLine();
+    sim::PseudoTerminal& line = AddLine();
     for (const PtiCase& c : cases) {
         SCOPED_TRACE(c.pti);
         form->SetState(SCAN_BEGIN, 1);
@@ -385,10 +385,10 @@ protected:
         QElapsedTimer clock;
         form->TimerTick->SetEnabled(true);
         clock.start();
-        RunEventLoopFor(secondAfterMs);
+        drive::Serve(secondAfterMs);
         EXPECT_FALSE(ticked);
         form->SetState(MONITORING_BEGIN, secondInterval);
-        EXPECT_TRUE(WaitUntil([&] { return ticked; }, 10000));
+        EXPECT_TRUE(drive::ServeUntil([&] { return ticked; }, 10000));
         const qint64 elapsed = clock.elapsed();
         form->TimerTick->OnTimer = nullptr;
         return elapsed;

@@ -22,10 +22,7 @@ protected:
     void SetUp() override
     {
         FormHarness::SetUp();
-        // Requests need an open port to go out on.
-        AddLine();
-        OpenFirstPort();
-        form->ShowConnection(true);
+        ConnectFirstLine();
         ReadUnchanged();
     }
 
@@ -340,7 +337,7 @@ TEST_F(ProgrammingActionsTest, OutcomeIsReportedAndMonitoringResumesAfterFiveSec
 // after the ACK, and nothing else sent.
 TEST_F(ProgrammingActionsTest, ChangedHighThresholdIsWrittenVerifiedAndNothingElse)
 {
-    PseudoTerminal& line = ReadTransmitterCompletely();
+    sim::PseudoTerminal& line = ReadTransmitterCompletely();
     Received(line, 7 * 4);  // the read requests of port discovery and the read
     ReadUnchanged();
     form->HighThreshold.SetValue(85, true);
@@ -386,7 +383,7 @@ TEST_F(ProgrammingActionsTest, ChangedHighThresholdIsWrittenVerifiedAndNothingEl
 // Ambient to probe: register 58 with 158, read back, then register 12 with 7.
 TEST_F(ProgrammingActionsTest, SourceChangeWritesSourceThenExternEnable)
 {
-    PseudoTerminal& line = ReadTransmitterCompletely();
+    sim::PseudoTerminal& line = ReadTransmitterCompletely();
     Received(line, 7 * 4);  // the read requests of port discovery and the read
     ReadUnchanged();
     form->RadioGroupTempSensor->SetItemIndex(Probe);
@@ -522,9 +519,9 @@ TEST_F(UpdateRefusalTest, NothingIsWrittenWithoutAConnectedTransmitter)
         ASSERT_EQ(form->State(), READING_PTI);
     });
     ExpectRefused("far end went away", NotConnectedText, [this] {
-        PseudoTerminal& line = ReadTransmitterCompletely();
+        sim::PseudoTerminal& line = ReadTransmitterCompletely();
         line.Unplug();
-        ASSERT_TRUE(WaitUntil([&] { return !form->Port->Active(); }));
+        ASSERT_TRUE(drive::ServeUntil([&] { return !form->Port->Active(); }));
     });
 }
 

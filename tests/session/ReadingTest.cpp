@@ -17,10 +17,7 @@ protected:
     void SetUp() override
     {
         FormHarness::SetUp();
-        // Requests need an open port to go out on.
-        AddLine();
-        OpenFirstPort();
-        form->ShowConnection(true);
+        ConnectFirstLine();
     }
 };
 

@@ -47,7 +47,7 @@ class ReceiveDeadlineTest : public FormHarness, public ::testing::WithParamInter
 TEST_P(ReceiveDeadlineTest, AChatteringLineCannotHoldAStatePastItsWait)
 {
     const ChatterCase& c = GetParam();
-    PseudoTerminal& line = AddLine();
+    sim::PseudoTerminal& line = AddLine();
     OpenFirstPort();
     if (c.state == WRITING_SUP_INTERVAL)
         form->WriteSupInterval();
@@ -57,15 +57,15 @@ TEST_P(ReceiveDeadlineTest, AChatteringLineCannotHoldAStatePastItsWait)
     const Clock::time_point requested = Clock::now();
     form->TimerTick->SetEnabled(true);
 
-    RunEventLoopFor(FirstFrameAfterMs);
+    drive::Serve(FirstFrameAfterMs);
     const Clock::time_point first = Clock::now();
-    line.Send(HexBytes(c.first));
+    line.Write(HexBytes(c.first));
     QTimer chatter;
-    QObject::connect(&chatter, &QTimer::timeout, [&] { line.Send(HexBytes(c.then)); });
+    QObject::connect(&chatter, &QTimer::timeout, [&] { line.Write(HexBytes(c.then)); });
     chatter.start(ChatterPeriodMs);
 
     std::optional<Clock::time_point> ticked;
-    WaitUntil([&] {
+    drive::ServeUntil([&] {
         for (const std::string& message : traced)
             if (message == StateLine(StateNames[c.state]))
                 ticked = Clock::now();

@@ -24,7 +24,7 @@ protected:
         form->SetState(MONITORING_TEMP, 4321);
     }
 
-    PseudoTerminal* line = nullptr;
+    sim::PseudoTerminal* line = nullptr;
 };
 
 struct RequestCase {
@@ -153,7 +153,7 @@ TEST_F(RegisterRequestsTest, RequestOnAClosedPortRaisesAndTracesNothing)
 TEST_F(RegisterRequestsTest, RequestAfterTheLineWentAwayRaisesAndTracesNothing)
 {
     line->Unplug();
-    ASSERT_TRUE(WaitUntil([&] { return !form->Port->Active(); }));
+    ASSERT_TRUE(drive::ServeUntil([&] { return !form->Port->Active(); }));
     const std::size_t mark = Mark();
 
     EXPECT_THROW(form->RequestTxid(), Exception);

@@ -3,9 +3,8 @@
 #include "platform/Application.h"
 #include "platform/Edit.h"
 #include "platform/RadioGroup.h"
-#include "platform/Timer.h"
-#include "window/Trace.h"
 
+#include "fixtures/FormHarness.h"
 #include "fixtures/OperatorInput.h"
 
 #include <QLabel>
@@ -24,41 +23,28 @@ namespace {
 const QString DegF = QString::fromUtf8("\xC2\xB0" "F");
 const QString DegC = QString::fromUtf8("\xC2\xB0" "C");
 
-// The real window with its session engine held still: the timer is stopped
-// at once and the fields get the values the first tick would give them.
-class ThresholdHandlersTest : public ::testing::Test {
+// The real window held still (see FormHarness), its fields holding the values
+// the first tick would give them.
+class ThresholdHandlersTest : public FormHarness {
 protected:
     void SetUp() override
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        SetTraceSink([this](const std::string& line) { traced.push_back(Message(line)); });
-        SetExceptionDisplay([this](const std::string& message) { shown.push_back(message); });
-        MakeForm();
+        FormHarness::SetUp();
+        ShowFirstValues();
     }
+    // A fresh window, for cases that each need one.
     void MakeForm()
     {
-        form.reset();
-        form = std::make_unique<TProgrammerForm>();
-        form->TimerTick->SetEnabled(false);
+        RemakeForm();
+        ShowFirstValues();
+    }
+    void ShowFirstValues()
+    {
         form->Readings.CurrentTemp = NoTemperature;
         form->HighThreshold.SetValue(80, true);
         form->LowThreshold.SetValue(40, true);
         traced.clear();
         shown.clear();
-    }
-    void TearDown() override
-    {
-        form.reset();
-        SetExceptionDisplay(nullptr);
-        SetTraceSink(nullptr);
-        QLocale::setDefault(savedLocale);
-    }
-
-    // The message part of a trace line, after the time text and ": ".
-    static std::string Message(const std::string& line)
-    {
-        const std::size_t at = line.find(": ");
-        return at == std::string::npos ? line : line.substr(at + 2);
     }
 
     void LeaveHigh(const QString& typed)
@@ -75,10 +61,6 @@ protected:
     ThresholdField& High() { return form->HighThreshold; }
     ThresholdField& Low() { return form->LowThreshold; }
 
-    QLocale savedLocale;
-    std::unique_ptr<TProgrammerForm> form;
-    std::vector<std::string> traced;
-    std::vector<std::string> shown;
 };
 
 TEST_F(ThresholdHandlersTest, LeavingTheHighBoxClampsAndSetsTheGap)
@@ -213,18 +195,18 @@ TEST_F(ThresholdHandlersTest, MovingTheFocusTakesTheTypedValue)
 {
     ASSERT_TRUE(ShowActive(*form));
     form->EditHigh->setFocus(Qt::MouseFocusReason);
-    ASSERT_TRUE(WaitUntil([this] { return form->EditHigh->hasFocus(); }));
+    ASSERT_TRUE(drive::ServeUntil([this] { return form->EditHigh->hasFocus(); }));
 
     form->EditHigh->setText("90");
     EXPECT_EQ(High().Value(), 80.0f) << "typing alone has no effect";
     form->EditLow->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(WaitUntil([this] { return form->EditLow->hasFocus(); }));
+    ASSERT_TRUE(drive::ServeUntil([this] { return form->EditLow->hasFocus(); }));
     EXPECT_EQ(High().Value(), 90.0f);
     EXPECT_EQ(Low().CurrentMax(), 86.0f);
 
     form->EditLow->setText("abc");
     form->EditHigh->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(WaitUntil([this] { return form->EditHigh->hasFocus(); }));
+    ASSERT_TRUE(drive::ServeUntil([this] { return form->EditHigh->hasFocus(); }));
     EXPECT_EQ(shown, std::vector<std::string>{"'abc' is not a valid floating point value"});
     EXPECT_EQ(form->EditLow->text(), "abc");
     EXPECT_EQ(Low().Value(), 40.0f);

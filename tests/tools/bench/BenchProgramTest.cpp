@@ -1,4 +1,4 @@
-#include "EventLoopWait.h"
+#include "tools/drive/Serve.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -45,7 +45,7 @@ protected:
 TEST_P(BenchProgramTest, EndsCleanlyOnTheSignalWithTheProgrammersTraceOnStandardError)
 {
     // The trace goes to standard error as it does without the bench.
-    ASSERT_TRUE(WaitUntil([&] { return Errors().contains(": Transmitter read"); }, 30000))
+    ASSERT_TRUE(drive::ServeUntil([&] { return Errors().contains(": Transmitter read"); }, 30000))
         << Errors().right(2000).toStdString();
     EXPECT_TRUE(Errors().contains(": TX: 61 03 FF 63"));
 

@@ -9,7 +9,7 @@
 #include "platform/Application.h"
 #include "window/Form.h"
 
-#include "EventLoopWait.h"
+#include "tools/drive/Serve.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -58,10 +58,10 @@ protected:
         EXPECT_TRUE(exceptions_.empty()) << exceptions_.front();
     }
 
-    TProgrammerForm& Programmer() const { return bench_->Programmer(); }
-    bench::TransmitterWindow& Window() const { return bench_->Window(); }
-    bench::RegisterEditor& Editor() const { return Window().Registers(); }
-    bench::FaultPanel& Faults() const { return Window().Faults(); }
+    TProgrammerForm& Programmer() const { return bench_->ProgrammerWindow(); }
+    bench::TransmitterWindow& Window() const { return bench_->TransmitterWindow(); }
+    bench::RegisterEditor& Editor() const { return Window().RegisterEditor(); }
+    bench::FaultPanel& Faults() const { return Window().FaultPanel(); }
     sim::Transmitter& Transmitter() const { return bench_->Lines().Transmitter(); }
 
     QString Status() const { return Programmer().StatusPanel1->text(); }
@@ -72,7 +72,7 @@ protected:
     // Connected, configuration read and a live temperature shown.
     void WaitUntilMonitoring()
     {
-        ASSERT_TRUE(WaitUntil([&] { return !Temperature().isEmpty(); }, SessionMs))
+        ASSERT_TRUE(drive::ServeUntil([&] { return !Temperature().isEmpty(); }, SessionMs))
             << "status \"" << Status().toStdString() << "\", trace:\n" << TraceTail();
         ASSERT_EQ(Connection(), "Transmitter connected");
     }
@@ -81,7 +81,7 @@ protected:
     std::vector<std::string> Meanings() const
     {
         std::vector<std::string> meanings;
-        const bench::LineView& line = Window().Line();
+        const bench::LineView& line = Window().LineView();
         for (int row = 0; row < line.Table()->rowCount(); ++row)
             meanings.push_back(line.Cell(row, bench::LineView::MeaningColumn).toStdString());
         return meanings;
@@ -95,7 +95,7 @@ protected:
         return false;
     }
 
-    QStringList TraceLines() const { return Window().Trace().Text().split('\n', Qt::SkipEmptyParts); }
+    QStringList TraceLines() const { return Window().TraceView().Text().split('\n', Qt::SkipEmptyParts); }
 
     qsizetype CountInTrace(const QString& text) const
     {
@@ -155,11 +155,11 @@ TEST_F(BenchTest, EditsInTheTransmitterWindowReachTheProgrammer)
 
     Editor().AmbientTemp->setValue(75.5);
     EXPECT_EQ(Transmitter().Registers().Float(sim::reg::AmbientTemp), 75.5f);
-    EXPECT_TRUE(WaitUntil([&] { return Temperature() == "75.5"; }, SessionMs)) << Temperature().toStdString();
+    EXPECT_TRUE(drive::ServeUntil([&] { return Temperature() == "75.5"; }, SessionMs)) << Temperature().toStdString();
 
     // Another TXID is another transmitter: the programmer reads it afresh.
     Editor().Txid->setValue(777777);
-    EXPECT_TRUE(WaitUntil([&] { return Txid() == "777777"; }, SessionMs)) << Txid().toStdString();
+    EXPECT_TRUE(drive::ServeUntil([&] { return Txid() == "777777"; }, SessionMs)) << Txid().toStdString();
 }
 
 TEST_F(BenchTest, AValueTheProgrammerWritesShowsInTheTransmitterWindowAtOnce)
@@ -174,7 +174,7 @@ TEST_F(BenchTest, AValueTheProgrammerWritesShowsInTheTransmitterWindowAtOnce)
     });
 
     ProgramSupervision("10");
-    ASSERT_TRUE(WaitUntil([&] { return Status().startsWith("Transmitter programmed"); }, SessionMs))
+    ASSERT_TRUE(drive::ServeUntil([&] { return Status().startsWith("Transmitter programmed"); }, SessionMs))
         << Status().toStdString();
     EXPECT_EQ(shownWhenStored, std::vector<int>{10});
     EXPECT_EQ(Editor().Supervision->value(), 10);
@@ -187,14 +187,14 @@ TEST_F(BenchTest, UnpluggingTheCableShowsDisconnectedAndStartsANewScan)
     WaitUntilMonitoring();
     const qsizetype scansBefore = CountInTrace("collecting system serial port information");
 
-    bench::CablePanel& cable = Window().Cable();
+    bench::CablePanel& cable = Window().CablePanel();
     EXPECT_EQ(cable.PlugButton->text(), "Unplug the cable");
     cable.PlugButton->click();
     EXPECT_FALSE(Transmitter().Plugged());
     EXPECT_EQ(cable.PlugButton->text(), "Plug the cable in");
 
-    ASSERT_TRUE(WaitUntil([&] { return Connection() == "disconnected"; }, SessionMs)) << TraceTail();
-    EXPECT_TRUE(WaitUntil([&] { return CountInTrace("collecting system serial port information") > scansBefore; },
+    ASSERT_TRUE(drive::ServeUntil([&] { return Connection() == "disconnected"; }, SessionMs)) << TraceTail();
+    EXPECT_TRUE(drive::ServeUntil([&] { return CountInTrace("collecting system serial port information") > scansBefore; },
                           SessionMs));
     EXPECT_TRUE(Txid().isEmpty());
 
@@ -209,12 +209,12 @@ TEST_F(BenchTest, SwappingInTheOtherTransmitterShowsItInBothWindows)
     WaitUntilMonitoring();
     Editor().HighThreshold->setValue(95.0);
 
-    Window().Cable().SwapButton->click();
+    Window().CablePanel().SwapButton->click();
     EXPECT_EQ(Editor().Txid->value(), 654321) << "the window shows the transmitter now on the cable";
     EXPECT_EQ(Editor().HighThreshold->value(), 80.0);
-    EXPECT_TRUE(WaitUntil([&] { return Txid() == "654321"; }, SessionMs)) << TraceTail();
+    EXPECT_TRUE(drive::ServeUntil([&] { return Txid() == "654321"; }, SessionMs)) << TraceTail();
 
-    Window().Cable().SwapButton->click();
+    Window().CablePanel().SwapButton->click();
     EXPECT_EQ(Editor().Txid->value(), 123456);
     EXPECT_EQ(Editor().HighThreshold->value(), 95.0);
 }
@@ -224,13 +224,13 @@ TEST_F(BenchTest, SwappingInTheOtherTransmitterShowsItInBothWindows)
 // transmitter behind them.
 TEST_F(BenchTest, ASilentLineAndALineThatCannotBeOpenedAreScannedFirst)
 {
-    Window().Cable().UnopenableLine->setChecked(true);
-    Window().Cable().SilentLine->setChecked(true);
+    Window().CablePanel().UnopenableLine->setChecked(true);
+    Window().CablePanel().SilentLine->setChecked(true);
     const std::string missing = bench_->Lines().UnopenableLinePath();
     const std::string silent = bench_->Lines().SilentLinePath();
     ASSERT_EQ(bench_->Lines().DevicePaths(),
               (std::vector<std::string>{missing, silent, Transmitter().DevicePath()}));
-    EXPECT_TRUE(Window().Cable().Ports->text().contains(QString::fromStdString(silent) + "  (silent)"));
+    EXPECT_TRUE(Window().CablePanel().Ports->text().contains(QString::fromStdString(silent) + "  (silent)"));
 
     WaitUntilMonitoring();
     const QStringList trace = TraceLines();
@@ -248,8 +248,8 @@ TEST_F(BenchTest, ASilentLineAndALineThatCannotBeOpenedAreScannedFirst)
     EXPECT_GT(waited, refused);
     EXPECT_GT(found, waited);
 
-    Window().Cable().SilentLine->setChecked(false);
-    Window().Cable().UnopenableLine->setChecked(false);
+    Window().CablePanel().SilentLine->setChecked(false);
+    Window().CablePanel().UnopenableLine->setChecked(false);
     EXPECT_EQ(bench_->Lines().DevicePaths(), std::vector<std::string>{Transmitter().DevicePath()});
 }
 
@@ -277,7 +277,7 @@ TEST_P(BenchWriteFaultTest, FailsTheUpdateWithTheFailureMessage)
     c.switchOn(Faults());
 
     ProgramSupervision("30");
-    ASSERT_TRUE(WaitUntil([&] { return Status() == DeviceFailed; }, SessionMs))
+    ASSERT_TRUE(drive::ServeUntil([&] { return Status() == DeviceFailed; }, SessionMs))
         << "status \"" << Status().toStdString() << "\", trace:\n" << TraceTail();
     EXPECT_TRUE(LineShows("write 4 supervision interval 30 min"));
     EXPECT_TRUE(LineShows(c.answer));
@@ -286,7 +286,7 @@ TEST_P(BenchWriteFaultTest, FailsTheUpdateWithTheFailureMessage)
     // Cleared, the same update goes through.
     Faults().ClearButton->click();
     ProgramSupervision("30");
-    EXPECT_TRUE(WaitUntil([&] { return Status().startsWith("Transmitter programmed"); }, SessionMs))
+    EXPECT_TRUE(drive::ServeUntil([&] { return Status().startsWith("Transmitter programmed"); }, SessionMs))
         << Status().toStdString();
 }
 
@@ -308,9 +308,9 @@ TEST_F(BenchTest, CorruptedAndNoisyRepliesShowOnTheLineAndTheProgrammerKeepsGoin
     Faults().CorruptCount->setValue(2);
     Faults().Corrupt->click();
 
-    EXPECT_TRUE(WaitUntil([&] { return LineShows("bad checksum") && LineShows("noise"); }, SessionMs));
+    EXPECT_TRUE(drive::ServeUntil([&] { return LineShows("bad checksum") && LineShows("noise"); }, SessionMs));
     Programmer().ButtonReadDevice->click();
-    EXPECT_TRUE(WaitUntil([&] { return Status() == "Transmitter read"; }, SessionMs)) << TraceTail();
+    EXPECT_TRUE(drive::ServeUntil([&] { return Status() == "Transmitter read"; }, SessionMs)) << TraceTail();
     EXPECT_EQ(Txid(), "123456");
 }
 
@@ -318,7 +318,7 @@ TEST_F(BenchTest, ASilencedTransmitterIsGivenUpAndScannedFor)
 {
     WaitUntilMonitoring();
     Faults().Silent->setChecked(true);
-    ASSERT_TRUE(WaitUntil([&] { return Connection() == "disconnected"; }, SessionMs)) << TraceTail();
+    ASSERT_TRUE(drive::ServeUntil([&] { return Connection() == "disconnected"; }, SessionMs)) << TraceTail();
 
     Faults().Silent->setChecked(false);
     WaitUntilMonitoring();

@@ -1,12 +1,10 @@
 #include "tools/bench/BenchLines.h"
-#include "tools/bench/CablePanel.h"
 #include "tools/bench/FaultPanel.h"
-#include "tools/bench/RegisterEditor.h"
 
 #include "Utility/QL_Serial.h"
 #include "platform/TnrComm.h"
 
-#include "EventLoopWait.h"
+#include "tools/drive/Serve.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,63 +23,6 @@ namespace {
 
 namespace reg = sim::reg;
 using bench::FaultPanel;
-using bench::RegisterEditor;
-
-// An edit in the window and the register bits it must leave.
-struct EditCase {
-    const char* name;
-    std::function<void(RegisterEditor&)> edit;
-    std::uint8_t reg;
-    std::uint32_t bits;
-};
-
-TEST(RegisterEditorTest, EachEditGoesIntoItsRegisterAtOnce)
-{
-    const EditCase cases[] = {
-        {"TXID", [](RegisterEditor& e) { e.Txid->setValue(42); }, reg::Txid, 42},
-        {"foreign device", [](RegisterEditor& e) { e.ProductType->setCurrentIndex(1); }, reg::ProductType,
-         RegisterEditor::ForeignProductType},
-        {"probe", [](RegisterEditor& e) { e.Source->setCurrentIndex(1); }, reg::TempSource, 158},
-        {"input follows the source", [](RegisterEditor& e) { e.Source->setCurrentIndex(1); }, reg::ExternEnable, 7},
-        {"high threshold", [](RegisterEditor& e) { e.HighThreshold->setValue(91.5); }, reg::ThreshHigh,
-         sim::FloatBits(91.5f)},
-        {"low threshold", [](RegisterEditor& e) { e.LowThreshold->setValue(-3.0); }, reg::ThreshLow,
-         sim::FloatBits(-3.0f)},
-        {"supervision", [](RegisterEditor& e) { e.Supervision->setValue(10); }, reg::SupInterval, 3000000},
-        {"measurement", [](RegisterEditor& e) { e.Measurement->setValue(60); }, reg::MeasInterval, 18000000},
-        {"ambient", [](RegisterEditor& e) { e.AmbientTemp->setValue(65.5); }, reg::AmbientTemp, sim::FloatBits(65.5f)},
-        {"probe temperature", [](RegisterEditor& e) { e.ProbeTemp->setValue(-20.0); }, reg::ProbeTemp,
-         sim::FloatBits(-20.0f)},
-    };
-    for (const EditCase& c : cases) {
-        sim::Transmitter transmitter;
-        RegisterEditor editor(transmitter);
-        c.edit(editor);
-        EXPECT_EQ(transmitter.Registers().Bits(c.reg), c.bits) << c.name;
-    }
-}
-
-TEST(RegisterEditorTest, StartsWithWhatTheTransmitterHoldsAndShowsTheOtherAfterASwap)
-{
-    sim::Transmitter transmitter;
-    transmitter.SecondTransmitter().SelectProbe(true);
-    transmitter.SecondTransmitter().SetBits(reg::MeasInterval, 1500000);
-    RegisterEditor editor(transmitter);
-    EXPECT_EQ(editor.Txid->value(), 123456);
-    EXPECT_EQ(editor.Source->currentIndex(), 0);
-    EXPECT_EQ(editor.ExternEnable->text(), "3");
-    EXPECT_EQ(editor.HighThreshold->value(), 80.0);
-    EXPECT_EQ(editor.Supervision->value(), 3);
-    EXPECT_EQ(editor.AmbientTemp->value(), 72.5);
-
-    transmitter.PlugSwapped();
-    editor.RefreshAll();
-    EXPECT_EQ(editor.Txid->value(), 654321);
-    EXPECT_EQ(editor.Source->currentIndex(), 1);
-    EXPECT_EQ(editor.ExternEnable->text(), "7");
-    EXPECT_EQ(editor.Measurement->value(), 5);
-    EXPECT_EQ(transmitter.Registers().Txid(), 654321u) << "showing writes nothing back";
-}
 
 TEST(FaultPanelTest, ADifferentValueIsOneTheProgrammerCanTellFromTheValueWritten)
 {
@@ -123,8 +64,8 @@ protected:
         const std::size_t requests = transmitter.Log().Requests().size();
         const std::size_t replies = transmitter.Replies().size();
         framer.SendReadRequest(reg);
-        EXPECT_TRUE(WaitUntil([&] { return transmitter.Log().Requests().size() > requests; }));
-        EXPECT_TRUE(WaitUntil([&] { return !transmitter.ReplyPending(); }));
+        EXPECT_TRUE(drive::ServeUntil([&] { return transmitter.Log().Requests().size() > requests; }));
+        EXPECT_TRUE(drive::ServeUntil([&] { return !transmitter.ReplyPending(); }));
         return transmitter.Replies().size() > replies;
     }
 
@@ -133,7 +74,7 @@ protected:
     {
         const std::size_t replies = transmitter.Replies().size();
         framer.SendWriteFloat(reg::ThreshHigh, 80.0f);
-        EXPECT_TRUE(WaitUntil([&] { return transmitter.Replies().size() > replies; }));
+        EXPECT_TRUE(drive::ServeUntil([&] { return transmitter.Replies().size() > replies; }));
         return transmitter.Replies().back().Hex();
     }
 
@@ -196,28 +137,6 @@ TEST_F(FaultPanelOnLineTest, ClearingTheFaultsMakesTheTransmitterSoundAgain)
     EXPECT_EQ(WriteHighThreshold(), "06 02 08");
     EXPECT_EQ(transmitter.Registers().Float(reg::ThreshHigh), 80.0f);
     EXPECT_EQ(noiseRecords(), noiseBefore) << "no more noise";
-}
-
-TEST(CablePanelTest, ListsThePortsTheProgrammerScansAndFollowsThePlug)
-{
-    bench::BenchLines lines;
-    bench::CablePanel panel(lines);
-    const QString cable = QString::fromStdString(lines.Transmitter().DevicePath());
-    EXPECT_TRUE(panel.Ports->text().contains(cable + "  (the transmitter's cable)"));
-    EXPECT_EQ(panel.SwapButton->text(), "Plug in the other transmitter (TXID 654321)");
-
-    panel.UnopenableLine->setChecked(true);
-    EXPECT_TRUE(panel.Ports->text().contains(QString::fromStdString(lines.UnopenableLinePath()) +
-                                             "  (cannot be opened)"));
-    panel.PlugButton->click();
-    EXPECT_FALSE(lines.Transmitter().Plugged());
-    EXPECT_FALSE(panel.Ports->text().contains("the transmitter's cable"));
-    EXPECT_EQ(lines.DevicePaths(), std::vector<std::string>{lines.UnopenableLinePath()});
-
-    panel.SwapButton->click();
-    EXPECT_TRUE(lines.Transmitter().Plugged()) << "swapping plugs the other one in";
-    EXPECT_EQ(lines.Transmitter().Registers().Txid(), 654321u);
-    EXPECT_EQ(panel.SwapButton->text(), "Plug in the other transmitter (TXID 123456)");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "Utility/QL_Serial.h"
 #include "platform/TnrComm.h"
 
-#include "EventLoopWait.h"
+#include "tools/drive/Serve.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -95,7 +95,7 @@ public:
     // Serves the event loop until count bytes have arrived in all.
     Bytes WaitForBytes(std::size_t count, int timeoutMs = 3000)
     {
-        WaitUntil([&] {
+        drive::ServeUntil([&] {
             Collect();
             return Received().size() >= count;
         }, timeoutMs);
@@ -120,7 +120,7 @@ protected:
     {
         const std::size_t before = device.BytesReceived();
         port.Write(request);
-        ASSERT_TRUE(WaitUntil([&] { return device.BytesReceived() >= before + request.size(); }));
+        ASSERT_TRUE(drive::ServeUntil([&] { return device.BytesReceived() >= before + request.size(); }));
     }
 
     // What the device answered a request with (nothing if it is silent).
@@ -145,7 +145,7 @@ protected:
     // What arrived within ms from now.
     Bytes NothingMoreWithin(int ms)
     {
-        RunEventLoopFor(ms);
+        drive::Serve(ms);
         port.Collect();
         return port.Received();
     }
@@ -153,7 +153,7 @@ protected:
     // What arrived up to now, after the device has finished sending.
     Bytes NothingMore()
     {
-        WaitUntil([&] { return !device.ReplyPending(); });
+        drive::ServeUntil([&] { return !device.ReplyPending(); });
         port.Collect();
         return port.Received();
     }
@@ -343,7 +343,7 @@ TEST_F(TransmitterSimulatorTest, ATornRequestIsAbandonedWhenTheLineGoesQuiet)
 {
     device.SetInterByteTimeoutMs(50);
     Send({0x61, 0x03});
-    ASSERT_TRUE(WaitUntil([&] { return !device.Log().All().empty(); }));
+    ASSERT_TRUE(drive::ServeUntil([&] { return !device.Log().All().empty(); }));
     EXPECT_EQ(device.Log().All()[0].kind, sim::RecordKind::Dropped);
     EXPECT_EQ(Hex(device.Log().All()[0].bytes), "61 03");
     // Without that, 61 03 61 03 would be taken for one corrupted request.
@@ -631,9 +631,9 @@ TEST_F(TransmitterSimulatorTest, AReplyToAPortClosedMeanwhileIsLostNotKeptForThe
 {
     device.SetReplyLatencyMs(50);
     port.Write({0x61, 0x03, 0xFF, 0x63});
-    ASSERT_TRUE(WaitUntil([&] { return device.BytesReceived() == 4; }));
+    ASSERT_TRUE(drive::ServeUntil([&] { return device.BytesReceived() == 4; }));
     port.Close();
-    ASSERT_TRUE(WaitUntil([&] { return !device.Replies().empty(); }));
+    ASSERT_TRUE(drive::ServeUntil([&] { return !device.Replies().empty(); }));
     EXPECT_FALSE(device.Replies()[0].delivered);
 
     RawPort reopened(device.DevicePath());
@@ -700,12 +700,12 @@ protected:
 TEST_F(SimulatorThroughTnrCommTest, TheProgramsPortReadsTheConfigurationAndWritesAThreshold)
 {
     framer.SendReadRequest(reg::SupInterval);
-    ASSERT_TRUE(WaitUntil([&] { return framer.PollFrame(); }));
+    ASSERT_TRUE(drive::ServeUntil([&] { return framer.PollFrame(); }));
     EXPECT_EQ(framer.FrameKey(), 0x6106);
     EXPECT_EQ(framer.ReadUnsigned(4, ByteOrder::LittleEndian) / 300000, 3u);
 
     framer.SendWriteFloat(reg::ThreshLow, 45.0f);
-    ASSERT_TRUE(WaitUntil([&] { return framer.PollFrame(); }));
+    ASSERT_TRUE(drive::ServeUntil([&] { return framer.PollFrame(); }));
     EXPECT_EQ(framer.FrameKey(), 0x0602);
     EXPECT_EQ(device.Registers().Float(reg::ThreshLow), 45.0f);
 }
@@ -730,9 +730,9 @@ TEST_F(SimulatorThroughTnrCommTest, UnpluggingClosesTheProgramsPortWithoutABusyL
     ASSERT_TRUE(comm.Active());
     SocketActivity activity;
     device.Unplug();
-    ASSERT_TRUE(WaitUntil([&] { return !comm.Active(); }));
+    ASSERT_TRUE(drive::ServeUntil([&] { return !comm.Active(); }));
     const int afterClose = activity.count;
-    RunEventLoopFor(200);
+    drive::Serve(200);
     EXPECT_LE(activity.count - afterClose, 2) << "the event loop spins on the dead line";
     EXPECT_LE(afterClose, 20);
 
@@ -742,7 +742,7 @@ TEST_F(SimulatorThroughTnrCommTest, UnpluggingClosesTheProgramsPortWithoutABusyL
     comm.SetDeviceIndex(0);
     comm.SetActive(true);
     framer.SendReadRequest(reg::Txid);
-    ASSERT_TRUE(WaitUntil([&] { return framer.PollFrame(); }));
+    ASSERT_TRUE(drive::ServeUntil([&] { return framer.PollFrame(); }));
     EXPECT_EQ(framer.ReadUnsigned(3, ByteOrder::BigEndian), 123456u);
 }
 
@@ -752,7 +752,7 @@ TEST_F(SimulatorThroughTnrCommTest, PacedSplitRepliesReachTheReceiveHandlerInPie
     device.SetSplitOffsets({3});
     device.SetChunkGapMs(30);
     framer.SendReadRequest(reg::AmbientTemp);
-    ASSERT_TRUE(WaitUntil([&] { return framer.PollFrame(); }));
+    ASSERT_TRUE(drive::ServeUntil([&] { return framer.PollFrame(); }));
     EXPECT_EQ(framer.ReadFloat(), 72.5f);
     EXPECT_GE(chunks.size(), 2u);
 }
@@ -772,13 +772,13 @@ TEST(SilentLineTest, TakesWhatThePortSendsAndAnswersNothing)
     const Bytes request{0x61, 0x03, 0xFF, 0x63};
     comm.SendData(request.data(), 4);
     comm.SendData(request.data(), 4);
-    ASSERT_TRUE(WaitUntil([&] { return line.ReceivedBytes().size() == 8; }));
+    ASSERT_TRUE(drive::ServeUntil([&] { return line.ReceivedBytes().size() == 8; }));
     EXPECT_EQ(Hex(line.ReceivedBytes()), "61 03 FF 63 61 03 FF 63");
-    RunEventLoopFor(50);
+    drive::Serve(50);
     EXPECT_EQ(received, 0);
 
     line.Unplug();
-    EXPECT_TRUE(WaitUntil([&] { return !comm.Active(); }));
+    EXPECT_TRUE(drive::ServeUntil([&] { return !comm.Active(); }));
     TnrComm::SetDeviceLister(nullptr);
 }
 
