@@ -4,9 +4,10 @@
 #include "SimulatorProcess.h"
 
 #include "platform/RadioGroup.h"
-#include "platform/TnrComm.h"
 #include "tools/drive/ProcessFigures.h"
+#include "tools/drive/Serve.h"
 #include "window/Form.h"
+#include "window/TracePhrases.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -37,8 +38,8 @@ int ReceivedBytes(const drive::TraceRecorder& trace, std::size_t from, std::size
     int bytes = 0;
     for (std::size_t i = from; i < to; ++i) {
         const std::string& m = trace.At(i).message;
-        if (m.rfind("RX: ", 0) == 0)
-            bytes += static_cast<int>((m.size() - 4 + 1) / 3);
+        if (m.starts_with(ReceivedPhrase))
+            bytes += static_cast<int>((m.size() - ReceivedPhrase.size() + 1) / 3);
     }
     return bytes;
 }
@@ -47,7 +48,7 @@ int Ticks(const drive::TraceRecorder& trace, std::size_t from, std::size_t to)
 {
     int ticks = 0;
     for (std::size_t i = from; i < to; ++i)
-        ticks += trace.At(i).message.rfind("timer triggered for state ", 0) == 0;
+        ticks += trace.At(i).message.starts_with(TickPhrase);
     return ticks;
 }
 
@@ -67,18 +68,17 @@ std::size_t MustWait(drive::TraceRecorder& trace, const std::string& text, std::
 
 }  // namespace
 
-SessionFigures::SessionFigures(int cpuSeconds) : cpuSeconds_(cpuSeconds)
+SessionFigures::SessionFigures(int cpuSeconds)
+    : cpuSeconds_(cpuSeconds),
+      seams_(
+          [this] {
+              return devicePath_.empty() ? std::vector<std::string>{} : std::vector<std::string>{devicePath_};
+          },
+          trace_.Sink())
 {
-    TnrComm::SetDeviceLister([this] {
-        return devicePath_.empty() ? std::vector<std::string>{} : std::vector<std::string>{devicePath_};
-    });
 }
 
-SessionFigures::~SessionFigures()
-{
-    form_.reset();
-    TnrComm::SetDeviceLister({});
-}
+SessionFigures::~SessionFigures() = default;
 
 void SessionFigures::StartOn(const std::string& devicePath)
 {
@@ -147,11 +147,11 @@ std::vector<Figure> SessionFigures::UpdateAndMonitoring(double timerStep)
     form_->LowThreshold.SetValue(30, true);
     form_->ComboBoxSupervision->setCurrentIndex(form_->ComboBoxSupervision->findText("10"));
     form_->ComboBoxMeasurement->setCurrentIndex(form_->ComboBoxMeasurement->findText("05"));
-    MustWait(trace_, "timer triggered for state MONITORING_TEMP", trace_.Size());
+    MustWait(trace_, StateLine("MONITORING_TEMP"), trace_.Size());
 
     const std::size_t clicked = trace_.Size();
     form_->ButtonUpdateDevice->click();
-    const std::size_t start = MustWait(trace_, "timer triggered for state CHECKING", clicked);
+    const std::size_t start = MustWait(trace_, StateLine("CHECKING"), clicked);
     const std::size_t done = MustWait(trace_, "Transmitter programmed", start);
     if (trace_.Find("DEVICE FAILED", start))
         throw std::runtime_error("the programming run failed");
@@ -161,7 +161,7 @@ std::vector<Figure> SessionFigures::UpdateAndMonitoring(double timerStep)
     Figure update{"\"Update Transmitter\", all six settings", MsBetween(trace_, start, done), floor, "ms",
                   "ratio near 1"};
 
-    MustWait(trace_, "timer triggered for state MONITORING_TEMP", done);
+    MustWait(trace_, StateLine("MONITORING_TEMP"), done);
     const double monitoring = CpuMsPerMinute();
     const long residentKb = drive::ResidentKb();
 

@@ -3,6 +3,7 @@
 #include "FigureTable.h"
 
 #include "tools/drive/TraceRecorder.h"
+#include "tools/drive/WindowSeams.h"
 
 #include <memory>
 #include <string>
@@ -35,5 +36,6 @@ private:
     int cpuSeconds_;
     drive::TraceRecorder trace_;
     std::string devicePath_;
+    drive::WindowSeams seams_;
     std::unique_ptr<TProgrammerForm> form_;
 };

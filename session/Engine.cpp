@@ -3,6 +3,7 @@
 #include "platform/Timer.h"
 #include "platform/TnrComm.h"
 #include "window/Form.h"
+#include "window/TracePhrases.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -25,7 +26,7 @@ void TProgrammerForm::TimerTickTimer(QObject* /*Sender*/)
 {
     try {
         const bool known = CurrentState >= 0 && CurrentState < SessionStateCount;
-        Report("timer triggered for state " + (known ? StateNames[CurrentState] : std::string()), false);
+        Report(StateLine(known ? StateNames[CurrentState] : std::string()), false);
         RunStateAction();
     } catch (const Exception& error) {
         Report("Exception: " + error.Message(), false);

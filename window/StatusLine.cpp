@@ -1,4 +1,5 @@
 #include "window/Form.h"
+#include "window/TracePhrases.h"
 
 #include <QLabel>
 
@@ -16,11 +17,11 @@ void TProgrammerForm::Report(const std::string& message, bool toStatusPanel)
 
 void TProgrammerForm::TraceSent()
 {
-    TraceWriter.DebugTrace("TX: " + Framer.LastSentText());
+    TraceWriter.DebugTrace(std::string(SentPhrase) + Framer.LastSentText());
 }
 
 void TProgrammerForm::TraceReceived(const std::uint8_t* Buffer, std::uint32_t Received)
 {
     const int count = static_cast<int>(std::min<std::uint32_t>(Received, 0x7FFFFFFF));
-    TraceWriter.DebugTrace("RX: " + HexText(Buffer, count));
+    TraceWriter.DebugTrace(std::string(ReceivedPhrase) + HexText(Buffer, count));
 }

@@ -16,16 +16,16 @@ namespace bench {
 // nothing pointing at them) and before the programmer's first tick, which
 // comes from the event loop.
 Bench::Bench()
-    : window_(std::make_unique<TransmitterWindow>(lines_)),
+    : window_(std::make_unique<bench::TransmitterWindow>(lines_)),
       programmer_(std::make_unique<TProgrammerForm>(nullptr))
 {
     ProgrammerForm = programmer_.get();
-    TnrComm::SetDeviceLister([this] { return lines_.DevicePaths(); });
-    TraceView* trace = &window_->Trace();
-    SetTraceSink([trace](const std::string& line) {
-        DefaultTraceSink(line);
-        trace->Append(line);
-    });
+    TraceView* trace = &window_->TraceView();
+    seams_.emplace([this] { return lines_.DevicePaths(); },
+                   [trace](const std::string& line) {
+                       DefaultTraceSink(line);
+                       trace->Append(line);
+                   });
 
     programmer_->installEventFilter(this);
     window_->installEventFilter(this);
@@ -40,8 +40,7 @@ Bench::~Bench()
 {
     programmer_.reset();
     ProgrammerForm = nullptr;
-    TnrComm::SetDeviceLister({});
-    SetTraceSink({});
+    seams_.reset();
 }
 
 bool Bench::eventFilter(QObject* watched, QEvent* event)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "tools/bench/BenchLines.h"
+#include "tools/drive/WindowSeams.h"
 
 #include <QObject>
 
 #include <memory>
+#include <optional>
 
 class TProgrammerForm;
 
@@ -23,8 +25,8 @@ public:
     Bench();
     ~Bench() override;
 
-    TProgrammerForm& Programmer() const { return *programmer_; }
-    TransmitterWindow& Window() const { return *window_; }
+    TProgrammerForm& ProgrammerWindow() const { return *programmer_; }
+    bench::TransmitterWindow& TransmitterWindow() const { return *window_; }
     BenchLines& Lines() { return lines_; }
 
 signals:
@@ -40,7 +42,8 @@ private:
     // Declared first, destroyed last: the programmer's port must close
     // before the lines it may have open go away.
     BenchLines lines_;
-    std::unique_ptr<TransmitterWindow> window_;
+    std::unique_ptr<bench::TransmitterWindow> window_;
+    std::optional<drive::WindowSeams> seams_;
     std::unique_ptr<TProgrammerForm> programmer_;
 };
 

@@ -30,15 +30,15 @@ TransmitterWindow::TransmitterWindow(BenchLines& lines, QWidget* parent) : QWidg
 {
     setWindowTitle("Simulated transmitter");
     sim::Transmitter& transmitter = lines.Transmitter();
-    registers_ = new RegisterEditor(transmitter);
-    cable_ = new CablePanel(lines);
-    faults_ = new FaultPanel(transmitter);
-    line_ = new LineView;
-    trace_ = new TraceView;
+    registers_ = new bench::RegisterEditor(transmitter);
+    cable_ = new bench::CablePanel(lines);
+    faults_ = new bench::FaultPanel(transmitter);
+    line_ = new bench::LineView;
+    trace_ = new bench::TraceView;
 
-    connect(cable_, &CablePanel::Swapped, registers_, &RegisterEditor::RefreshAll);
-    connect(&transmitter, &sim::Transmitter::FrameReceived, line_, &LineView::Show);
-    connect(&transmitter, &sim::Transmitter::FrameSent, line_, &LineView::Show);
+    connect(cable_, &bench::CablePanel::Swapped, registers_, &bench::RegisterEditor::RefreshAll);
+    connect(&transmitter, &sim::Transmitter::FrameReceived, line_, &bench::LineView::Show);
+    connect(&transmitter, &sim::Transmitter::FrameSent, line_, &bench::LineView::Show);
 
     // The knobs in a row along the top; the line and the trace, which grow,
     // side by side below them.

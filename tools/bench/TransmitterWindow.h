@@ -19,18 +19,20 @@ class TransmitterWindow : public QWidget {
 public:
     explicit TransmitterWindow(BenchLines& lines, QWidget* parent = nullptr);
 
-    RegisterEditor& Registers() const { return *registers_; }
-    CablePanel& Cable() const { return *cable_; }
-    FaultPanel& Faults() const { return *faults_; }
-    LineView& Line() const { return *line_; }
-    TraceView& Trace() const { return *trace_; }
+    // The panels, each by what it is (the types are named whole where the
+    // accessor of the same name would hide them).
+    bench::RegisterEditor& RegisterEditor() const { return *registers_; }
+    bench::CablePanel& CablePanel() const { return *cable_; }
+    bench::FaultPanel& FaultPanel() const { return *faults_; }
+    bench::LineView& LineView() const { return *line_; }
+    bench::TraceView& TraceView() const { return *trace_; }
 
 private:
-    RegisterEditor* registers_ = nullptr;
-    CablePanel* cable_ = nullptr;
-    FaultPanel* faults_ = nullptr;
-    LineView* line_ = nullptr;
-    TraceView* trace_ = nullptr;
+    bench::RegisterEditor* registers_ = nullptr;
+    bench::CablePanel* cable_ = nullptr;
+    bench::FaultPanel* faults_ = nullptr;
+    bench::LineView* line_ = nullptr;
+    bench::TraceView* trace_ = nullptr;
 };
 
 }  // namespace bench

@@ -23,7 +23,7 @@ int main(int argc, char** argv)
     try {
         bench::Bench bench;
         QObject::connect(&bench, &bench::Bench::Finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-        Application->SetMainForm(&bench.Programmer());
+        Application->SetMainForm(&bench.ProgrammerWindow());
         Application->Run();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "kw3608-bench: %s\n", error.what());

@@ -1,55 +1,68 @@
 #include "tools/drive/TraceRecorder.h"
 
-#include "window/Trace.h"
-
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QTimer>
+#include "tools/drive/Serve.h"
+#include "window/TracePhrases.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
 
 namespace drive {
 
-TraceRecorder::TraceRecorder(bool echo) : echo_(echo)
+void TraceRecorder::Record(const std::string& line)
 {
-    SetTraceSink([this](const std::string& line) {
-        // The time text holds colons but never ": ".
-        const std::size_t separator = line.find(": ");
-        entries_.push_back({separator == std::string::npos ? line : line.substr(separator + 2), Clock::now()});
-        if (echo_)
-            std::fprintf(stderr, "%s\n", line.c_str());
-        if (OnLine)
-            OnLine(entries_.back());
-    });
+    entries_.push_back({line, std::string(TraceMessage(line)), Clock::now()});
+    if (echo_)
+        std::fprintf(stderr, "%s\n", line.c_str());
+    if (OnLine)
+        OnLine(entries_.back());
 }
 
-TraceRecorder::~TraceRecorder()
+std::function<void(const std::string& line)> TraceRecorder::Sink()
 {
-    SetTraceSink({});
+    return [this](const std::string& line) { Record(line); };
 }
 
-std::optional<std::size_t> TraceRecorder::Find(const std::string& text, std::size_t from) const
+std::vector<std::string> TraceRecorder::Messages(std::size_t from) const
+{
+    std::vector<std::string> messages;
+    for (std::size_t i = from; i < entries_.size(); ++i)
+        messages.push_back(entries_[i].message);
+    return messages;
+}
+
+std::string TraceRecorder::Tail(std::size_t count) const
+{
+    std::ostringstream text;
+    const std::size_t from = entries_.size() > count ? entries_.size() - count : 0;
+    for (std::size_t i = from; i < entries_.size(); ++i)
+        text << "  [" << i << "] " << entries_[i].line << '\n';
+    return text.str();
+}
+
+std::optional<std::size_t> TraceRecorder::FindIf(const Match& match, std::size_t from) const
 {
     for (std::size_t i = from; i < entries_.size(); ++i)
-        if (entries_[i].message.find(text) != std::string::npos)
+        if (match(entries_[i].message))
             return i;
     return std::nullopt;
 }
 
-std::optional<std::size_t> TraceRecorder::WaitIf(const std::function<bool(const std::string&)>& match,
-                                                 std::size_t from, int timeoutMs)
+std::optional<std::size_t> TraceRecorder::Find(const std::string& text, std::size_t from) const
+{
+    return FindIf(Containing(text), from);
+}
+
+std::optional<std::size_t> TraceRecorder::WaitIf(const Match& match, std::size_t from, int timeoutMs)
 {
     std::optional<std::size_t> found;
     ServeUntil(
         [&] {
-            for (; from < entries_.size(); ++from) {
-                if (match(entries_[from].message)) {
-                    found = from;
-                    return true;
-                }
-            }
-            return false;
+            found = FindIf(match, from);
+            // Only the lines added since the last look need checking.
+            if (!found)
+                from = std::max(from, entries_.size());
+            return found.has_value();
         },
         timeoutMs);
     return found;
@@ -57,7 +70,7 @@ std::optional<std::size_t> TraceRecorder::WaitIf(const std::function<bool(const 
 
 std::optional<std::size_t> TraceRecorder::WaitFor(const std::string& text, std::size_t from, int timeoutMs)
 {
-    return WaitIf([&](const std::string& m) { return m.find(text) != std::string::npos; }, from, timeoutMs);
+    return WaitIf(Containing(text), from, timeoutMs);
 }
 
 std::optional<std::size_t> TraceRecorder::WaitForState(const std::string& state, std::size_t from, int timeoutMs)
@@ -66,22 +79,9 @@ std::optional<std::size_t> TraceRecorder::WaitForState(const std::string& state,
     return WaitIf([&](const std::string& m) { return m == wanted; }, from, timeoutMs);
 }
 
-void Serve(int ms)
+TraceRecorder::Match Containing(const std::string& text)
 {
-    QEventLoop loop;
-    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool ServeUntil(const std::function<bool()>& condition, int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs, Qt::PreciseTimer);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        Serve(static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 1, 5)));
-    }
-    return true;
+    return [text](const std::string& message) { return message.find(text) != std::string::npos; };
 }
 
 }  // namespace drive

@@ -11,30 +11,46 @@ namespace drive {
 
 using Clock = std::chrono::steady_clock;
 
-// Takes over the program's trace while it lives: every line is kept with
-// the instant it was written (and, if asked, still goes to standard error),
-// and the event loop can be served until a line comes.
+// One trace line as it was written, with the instant it came.
+struct TraceEntry {
+    std::string line;     // whole: time text, ": ", message
+    std::string message;  // the part after the time text and ": "
+    Clock::time_point at;
+};
+
+// Keeps every trace line it is given with the instant it came (and, if
+// asked, still writes it to standard error), and serves the event loop until
+// a line comes. Give its Sink() to WindowSeams to record the window's trace.
 class TraceRecorder {
 public:
-    struct Entry {
-        std::string message;  // the part after the time text and ": "
-        Clock::time_point at;
-    };
+    using Match = std::function<bool(const std::string& message)>;
 
-    explicit TraceRecorder(bool echo = false);
-    ~TraceRecorder();
+    explicit TraceRecorder(bool echo = false) : echo_(echo) {}
     TraceRecorder(const TraceRecorder&) = delete;
     TraceRecorder& operator=(const TraceRecorder&) = delete;
 
+    // Records one whole trace line, as the window's trace sink does.
+    void Record(const std::string& line);
+    // A trace sink that records here; valid while the recorder lives.
+    std::function<void(const std::string& line)> Sink();
+
+    // Called for every line as it is recorded.
+    std::function<void(const TraceEntry&)> OnLine;
+
     std::size_t Size() const { return entries_.size(); }
-    const Entry& At(std::size_t index) const { return entries_.at(index); }
+    const TraceEntry& At(std::size_t index) const { return entries_.at(index); }
+    const std::vector<TraceEntry>& Entries() const { return entries_; }
+    // The messages from index from on.
+    std::vector<std::string> Messages(std::size_t from = 0) const;
+    // The last count lines, numbered, for failure messages.
+    std::string Tail(std::size_t count = 30) const;
 
-    // Called for every line as it is written.
-    std::function<void(const Entry&)> OnLine;
-
-    // The first line at or after from whose message contains text.
+    // The first line at or after from whose message matches (or contains text).
+    std::optional<std::size_t> FindIf(const Match& match, std::size_t from = 0) const;
     std::optional<std::size_t> Find(const std::string& text, std::size_t from = 0) const;
+
     // Serves the event loop until such a line is there or timeoutMs passed.
+    std::optional<std::size_t> WaitIf(const Match& match, std::size_t from, int timeoutMs);
     std::optional<std::size_t> WaitFor(const std::string& text, std::size_t from, int timeoutMs);
     // The tick line of the state, matched whole.
     std::optional<std::size_t> WaitForState(const std::string& state, std::size_t from, int timeoutMs);
@@ -42,19 +58,12 @@ public:
     // Forgets the lines so far (long runs keep only what they still need).
     void Clear() { entries_.clear(); }
 
-    static std::string StateLine(const std::string& state) { return "timer triggered for state " + state; }
-
 private:
-    std::optional<std::size_t> WaitIf(const std::function<bool(const std::string&)>& match, std::size_t from,
-                                      int timeoutMs);
-
-    std::vector<Entry> entries_;
+    std::vector<TraceEntry> entries_;
     bool echo_;
 };
 
-// Serves the event loop for ms milliseconds.
-void Serve(int ms);
-// Serves the event loop until condition holds; false when timeoutMs passed.
-bool ServeUntil(const std::function<bool()>& condition, int timeoutMs);
+// Whether a message contains text; the usual match of the finds and waits.
+TraceRecorder::Match Containing(const std::string& text);
 
 }  // namespace drive

@@ -52,7 +52,35 @@ PseudoTerminal::PseudoTerminal()
 PseudoTerminal::~PseudoTerminal()
 {
     ::close(slave_);
-    ::close(master_);  // the peer's port sees the line hang up
+    Unplug();
+}
+
+void PseudoTerminal::Unplug()
+{
+    if (master_ >= 0)
+        ::close(master_);  // the peer's port sees the line hang up
+    master_ = -1;
+}
+
+termios PseudoTerminal::LineSettings() const
+{
+    termios settings{};
+    ::tcgetattr(slave_, &settings);
+    return settings;
+}
+
+void PseudoTerminal::SetLineSettings(const termios& settings)
+{
+    if (::tcsetattr(slave_, TCSANOW, &settings) == -1)
+        ThrowSystemError("tcsetattr");
+}
+
+void PseudoTerminal::Collect(std::vector<std::uint8_t>& received)
+{
+    std::uint8_t chunk[512];
+    ssize_t n = 0;
+    while (master_ >= 0 && (n = ::read(master_, chunk, sizeof chunk)) > 0)
+        received.insert(received.end(), chunk, chunk + n);
 }
 
 bool PseudoTerminal::PeerHasPortOpen() const
@@ -82,7 +110,7 @@ void PseudoTerminal::DiscardPendingToPeer()
 std::size_t PseudoTerminal::Write(const std::uint8_t* bytes, std::size_t count)
 {
     std::size_t done = 0;
-    while (done < count) {
+    while (master_ >= 0 && done < count) {
         const ssize_t n = ::write(master_, bytes + done, count - done);
         if (n > 0)
             done += static_cast<std::size_t>(n);

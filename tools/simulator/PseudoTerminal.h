@@ -3,11 +3,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <termios.h>
+#include <vector>
 
 namespace sim {
 
-// One pseudo-terminal pair in raw mode. The master end is ours; the slave end
-// is the "serial port" another program opens by its device path. We keep a
+// One pseudo-terminal pair in raw mode at 9600 baud: a real serial line for
+// the code that opens it. The master end is ours (the simulated device, or a
+// test playing the far end); the slave end is the "serial port" another
+// program opens by its device path. We keep a
 // raw slave descriptor open for the pair's whole life: without it the master
 // reports EIO (and a read notifier spins) whenever nobody has the port open,
 // and a fresh open would reset the line to cooked mode with echo.
@@ -34,6 +38,18 @@ public:
 
     // Writes what it can without blocking; returns the number of bytes taken.
     std::size_t Write(const std::uint8_t* bytes, std::size_t count);
+    std::size_t Write(const std::vector<std::uint8_t>& bytes) { return Write(bytes.data(), bytes.size()); }
+    // Appends what the peer has sent so far to received; never blocks.
+    void Collect(std::vector<std::uint8_t>& received);
+
+    // The far end goes away, as when the cable is pulled: the master closes
+    // and the peer's port sees the line hang up; the path stays.
+    void Unplug();
+
+    // The line as the peer's port has set it up, or sets it as another
+    // program might have left it before the port opens.
+    termios LineSettings() const;
+    void SetLineSettings(const termios& settings);
 
 private:
     int master_ = -1;

@@ -1,9 +1,8 @@
 #include "tools/soak/SoakRun.h"
 
 #include "platform/RadioGroup.h"
-#include "platform/TnrComm.h"
-#include "session/Registers.h"
 #include "tools/drive/ProcessFigures.h"
+#include "tools/drive/Serve.h"
 #include "window/Form.h"
 
 #include <QComboBox>
@@ -17,45 +16,35 @@ namespace {
 using namespace std::chrono_literals;
 using drive::Clock;
 
-// How long the program may stay away from monitoring after a fault ended.
-constexpr auto ReturnLimit = 15s;
-
 const std::array<const char*, 6> IntervalTexts = {"01", "03", "05", "10", "30", "60"};
-
-std::chrono::milliseconds Since(Clock::time_point start, Clock::time_point end)
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(end - start);
-}
 
 }  // namespace
 
 SoakRun::SoakRun(double minutes, unsigned seed, bool echoTrace)
-    : minutes_(minutes), random_(seed), trace_(echoTrace)
+    : minutes_(minutes),
+      random_(seed),
+      trace_(echoTrace),
+      seams_(
+          [this] {
+              const std::string path = transmitter_.DevicePath();
+              return path.empty() ? std::vector<std::string>{} : std::vector<std::string>{path};
+          },
+          trace_.Sink())
 {
     report_.minutes = minutes;
     report_.seed = seed;
-    TnrComm::SetDeviceLister([this] {
-        const std::string path = transmitter_.DevicePath();
-        return path.empty() ? std::vector<std::string>{} : std::vector<std::string>{path};
-    });
-    trace_.OnLine = [this](const drive::TraceRecorder::Entry& entry) { CountLine(entry); };
+    verdict_.OnViolation = [](const std::string& what) { std::fprintf(stderr, "kw3608-soak: %s\n", what.c_str()); };
+    trace_.OnLine = [this](const drive::TraceEntry& entry) {
+        verdict_.Line(entry);
+        if (watch_)
+            watch_->Line(entry);
+    };
 }
 
 SoakRun::~SoakRun()
 {
     watch_.reset();
     form_.reset();
-    TnrComm::SetDeviceLister({});
-}
-
-void SoakRun::CountLine(const drive::TraceRecorder::Entry& entry)
-{
-    if (entry.message == drive::TraceRecorder::StateLine("MONITORING_TEMP")) {
-        ++report_.cycles;
-        lastMonitoring_ = entry.at;
-    } else if (entry.message == "Transmitter read") {
-        ++report_.reads;
-    }
 }
 
 bool SoakRun::Monitoring() const
@@ -70,22 +59,16 @@ int SoakRun::Seconds(int from, int to)
     return std::uniform_int_distribution<int>(from, to)(random_);
 }
 
-void SoakRun::Violation(const std::string& what)
-{
-    report_.violations.push_back(what);
-    std::fprintf(stderr, "kw3608-soak: %s\n", what.c_str());
-}
-
 SoakReport SoakRun::Run()
 {
     form_ = std::make_unique<TProgrammerForm>();
     form_->show();
-    watch_ = std::make_unique<TickWatch>(*form_);
+    watch_ = std::make_unique<TickWatch>(form_->TimerTick);
 
     const Clock::time_point started = Clock::now();
     AwaitMonitoring(started, "the start");
     report_.residentKbStart = drive::ResidentKb();
-    report_.descriptorsStart = drive::OpenDescriptors();
+    const int descriptorsStart = drive::OpenDescriptors();
 
     const Clock::time_point end = started + std::chrono::duration_cast<Clock::duration>(
                                                 std::chrono::duration<double, std::ratio<60>>(minutes_));
@@ -108,29 +91,16 @@ SoakReport SoakRun::Run()
     AwaitMonitoring(Clock::now(), "the end");
     report_.longestLateTick = watch_->LongestLateness();
     report_.residentKbEnd = drive::ResidentKb();
-    report_.descriptorsEnd = drive::OpenDescriptors();
-    if (report_.descriptorsEnd > report_.descriptorsStart)
-        Violation("open descriptors grew from " + std::to_string(report_.descriptorsStart) + " to " +
-                  std::to_string(report_.descriptorsEnd));
+    verdict_.JudgeDescriptors(descriptorsStart, drive::OpenDescriptors());
     return report_;
 }
 
 // Waits for the first monitoring cycle that begins after the fault ended.
 void SoakRun::AwaitMonitoring(Clock::time_point faultEnded, const std::string& fault)
 {
-    const auto back = [&] { return lastMonitoring_ && *lastMonitoring_ > faultEnded; };
-    const int waitMs = static_cast<int>(std::chrono::milliseconds(ReturnLimit + 15s).count());
-    if (!drive::ServeUntil(back, waitMs)) {
-        Violation("no monitoring within " + std::to_string(waitMs / 1000) + " s after " + fault);
-        return;
-    }
-    const std::chrono::milliseconds away = Since(faultEnded, *lastMonitoring_);
-    if (away > ReturnLimit)
-        Violation("back to monitoring only " + std::to_string(away.count()) + " ms after " + fault);
-    if (fault != "the start" && fault != "the end" && away > report_.worstReturn) {
-        report_.worstReturn = away;
-        report_.worstReturnFault = fault;
-    }
+    const int waitMs = static_cast<int>(std::chrono::milliseconds(SoakVerdict::ReturnLimit + 15s).count());
+    drive::ServeUntil([&] { return verdict_.BackSince(faultEnded); }, waitMs);
+    verdict_.JudgeReturn(faultEnded, fault, waitMs);
 }
 
 void SoakRun::InjectFault()
@@ -195,28 +165,12 @@ void SoakRun::ProgramOnce()
         60000);
     ++report_.programming[outcome.empty() ? "no outcome" : outcome];
     if (outcome.empty())
-        Violation("no outcome within 60 s of \"Update Transmitter\"");
-    if (outcome == "programmed")
-        CheckProgrammed(wanted);
-}
-
-// "Transmitter programmed" must mean the transmitter holds every setting.
-void SoakRun::CheckProgrammed(const Settings& wanted)
-{
-    const sim::RegisterBank& registers = transmitter_.Registers();
-    std::string wrong;
-    if (registers.Bits(sim::reg::TempSource) != TempSourceValues[wanted.sensor])
-        wrong += " source";
-    if (registers.Bits(sim::reg::ExternEnable) != ExternEnableValues[wanted.sensor])
-        wrong += " external-input enable";
-    if (registers.Float(sim::reg::ThreshHigh) != form_->HighThreshold.Value())
-        wrong += " high threshold";
-    if (registers.Float(sim::reg::ThreshLow) != form_->LowThreshold.Value())
-        wrong += " low threshold";
-    if (registers.Bits(sim::reg::SupInterval) / CountsPerMinute != static_cast<std::uint32_t>(wanted.supervision))
-        wrong += " supervision interval";
-    if (registers.Bits(sim::reg::MeasInterval) / CountsPerMinute != static_cast<std::uint32_t>(wanted.measurement))
-        wrong += " measurement interval";
-    if (!wrong.empty())
-        Violation("\"Transmitter programmed\" reported, but the transmitter holds other values for:" + wrong);
+        verdict_.Violation("no outcome within 60 s of \"Update Transmitter\"");
+    if (outcome == "programmed") {
+        // The thresholds as the window holds them, which is what it writes.
+        Settings shown = wanted;
+        shown.high = form_->HighThreshold.Value();
+        shown.low = form_->LowThreshold.Value();
+        verdict_.JudgeProgrammed(shown, transmitter_.Registers());
+    }
 }

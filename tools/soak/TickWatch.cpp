@@ -1,42 +1,53 @@
 #include "tools/soak/TickWatch.h"
 
 #include "platform/Timer.h"
-#include "platform/TnrComm.h"
-#include "window/Form.h"
+#include "window/TracePhrases.h"
+
+#include <QTimer>
 
 #include <algorithm>
 
-TickWatch::TickWatch(TProgrammerForm& form) : form_(form)
+TickWatch::TickWatch(const TTimer* timer) : timer_(timer)
 {
-    // The window's own handlers stay; the watch runs around them.
-    const auto tick = form_.TimerTick->OnTimer;
-    form_.TimerTick->OnTimer = [this, tick](QObject* sender) {
-        TickStarted();
-        tick(sender);
-        Rearmed();
-    };
-    const auto receive = form_.Port->OnAfterReceive;
-    form_.Port->OnAfterReceive = [this, receive](QObject* com, const std::uint8_t* buffer, std::uint32_t count) {
-        receive(com, buffer, count);
-        Rearmed();
-    };
     Rearmed();
 }
 
 void TickWatch::Rearmed()
 {
-    const int remaining = form_.TimerTick->Enabled() ? form_.TimerTick->RemainingTime() : -1;
-    if (remaining < 0)
-        due_.reset();
-    else
-        due_ = drive::Clock::now() + std::chrono::milliseconds(remaining);
+    if (timer_)
+        WaitSet(drive::Clock::now(), timer_->Enabled() ? timer_->RemainingTime() : -1);
 }
 
-void TickWatch::TickStarted()
+void TickWatch::Line(const drive::TraceEntry& entry)
 {
-    ++ticks_;
-    if (!due_)
+    if (entry.message.starts_with(TickPhrase)) {
+        ++ticks_;
+        if (due_) {
+            const auto late = std::chrono::duration_cast<std::chrono::milliseconds>(entry.at - *due_);
+            longest_ = std::max(longest_, late);
+        }
+    }
+    ReadTimerLater();
+}
+
+void TickWatch::WaitSet(drive::Clock::time_point at, int remainingMs)
+{
+    if (remainingMs < 0)
+        due_.reset();
+    else
+        due_ = at + std::chrono::milliseconds(remainingMs);
+}
+
+// A line is written from inside a handler (a tick, a received chunk, an
+// operator's click) that may still change the wait; the timer is read once
+// the event loop is back, for all the lines that handler wrote.
+void TickWatch::ReadTimerLater()
+{
+    if (!timer_ || readPending_)
         return;
-    const auto late = std::chrono::duration_cast<std::chrono::milliseconds>(drive::Clock::now() - *due_);
-    longest_ = std::max(longest_, late);
+    readPending_ = true;
+    QTimer::singleShot(0, &context_, [this] {
+        readPending_ = false;
+        Rearmed();
+    });
 }

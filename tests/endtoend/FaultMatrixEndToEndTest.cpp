@@ -1,0 +1,489 @@
+#include "endtoend/OperatorEndToEnd.h"
+
+#include "platform/Edit.h"
+#include "platform/TnrComm.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QObject>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// The real window against a simulated transmitter that misbehaves at one
+// step: every row checks the outcome, that the ticks keep coming, and that
+// "Transmitter programmed" is claimed only for values read back equal from a
+// transmitter read completely before.
+namespace {
+
+using namespace std::chrono_literals;
+using sim::FrameRecord;
+namespace reg = sim::reg;
+
+// What may delay a tick beyond its state's own wait on a loaded machine.
+constexpr auto TickMargin = 1500ms;
+const std::string Programmed = "Transmitter programmed - ";
+const std::string DeviceFailed = "DEVICE FAILED - Please contact Elvorix Technical Services to report this incident.";
+const std::string NotConnected = "No transmitter connected - nothing was written";
+const std::string NotReadYet = "Transmitter not read yet - nothing was written";
+
+enum class Fault { NoReply, Corrupted, SplitAtEveryByte, NoiseBefore, TrickleAfter, Unplug };
+
+const char* FaultName(Fault f)
+{
+    switch (f) {
+    case Fault::NoReply: return "NoReply";
+    case Fault::Corrupted: return "Corrupted";
+    case Fault::SplitAtEveryByte: return "SplitAtEveryByte";
+    case Fault::NoiseBefore: return "NoiseBefore";
+    case Fault::TrickleAfter: return "TrickleAfter";
+    case Fault::Unplug: return "Unplug";
+    }
+    return "";
+}
+
+const Fault AllFaults[] = {Fault::NoReply,     Fault::Corrupted,    Fault::SplitAtEveryByte,
+                           Fault::NoiseBefore, Fault::TrickleAfter, Fault::Unplug};
+
+struct Register {
+    const char* name;
+    std::uint8_t number;
+    const char* readingState;
+};
+
+const Register ReadRegisters[] = {
+    {"ProductType", reg::ProductType, "READING_PTI"},   {"Txid", reg::Txid, "READING_TXID"},
+    {"TempSource", reg::TempSource, "READING_TEMP_SOURCE"}, {"ThreshHigh", reg::ThreshHigh, "READING_TEMP_THRESH_HIGH"},
+    {"ThreshLow", reg::ThreshLow, "READING_TEMP_THRESH_LOW"}, {"SupInterval", reg::SupInterval, "READING_SUP_INTERVAL"},
+    {"MeasInterval", reg::MeasInterval, "READING_MEAS_INTERVAL"},
+};
+
+const Register WrittenRegisters[] = {
+    {"TempSource", reg::TempSource, nullptr}, {"ExternEnable", reg::ExternEnable, nullptr},
+    {"ThreshHigh", reg::ThreshHigh, nullptr}, {"ThreshLow", reg::ThreshLow, nullptr},
+    {"SupInterval", reg::SupInterval, nullptr}, {"MeasInterval", reg::MeasInterval, nullptr},
+};
+
+void PrintTo(const Register& r, std::ostream* out)
+{
+    *out << r.name;
+}
+
+class FaultMatrix : public OperatorEndToEndTest {
+protected:
+    // Runs action on the device's first request that matches, before it is
+    // answered, and remembers when.
+    void OnFirstRequest(sim::Transmitter& device, std::function<bool(const FrameRecord&)> match,
+                        std::function<void()> action)
+    {
+        QObject::connect(&device, &sim::Transmitter::FrameReceived, &device,
+                         [this, match = std::move(match), action = std::move(action)](const FrameRecord& r) {
+                             if (faultAt_ || !match(r))
+                                 return;
+                             faultAt_ = TraceSize();
+                             faultTime_ = Clock::now();
+                             action();
+                         });
+    }
+
+    // The fault's knob for this one reply: set on the matching request, taken
+    // off again on the next one.
+    void Inject(sim::Transmitter& device, Fault fault, std::function<bool(const FrameRecord&)> match)
+    {
+        const auto once = std::make_shared<bool>(false);
+        QObject::connect(&device, &sim::Transmitter::FrameReceived, &device,
+                         [&device, once, fault, match](const FrameRecord& r) {
+                             if (*once) {
+                                 device.SetSplitOffsets({});
+                                 device.SetNoiseBeforeReply({});
+                                 device.SetTrickleAfterReply({}, 200);
+                             }
+                             if (*once || !match(r))
+                                 return;
+                             *once = true;
+                             switch (fault) {
+                             case Fault::NoReply: device.SetSilentFor(r.Register(), true); break;
+                             case Fault::Corrupted: device.CorruptNextReplies(1); break;
+                             case Fault::SplitAtEveryByte: device.SetSplitOffsets({1, 2, 3, 4, 5, 6}); break;
+                             case Fault::NoiseBefore: device.SetNoiseBeforeReply({0x00, 0xFF, 0x3C, 0x13}); break;
+                             case Fault::TrickleAfter:
+                                 device.SetTrickleAfterReply({0x06, 0x02, 0x08, 0x00, 0x13, 0x00, 0x13, 0x00, 0x13,
+                                                              0x00, 0x13, 0x00, 0x13, 0x00, 0x13, 0x00},
+                                                             300);
+                                 break;
+                             case Fault::Unplug: device.Unplug(); break;
+                             }
+                         });
+        OnFirstRequest(device, std::move(match), [] {});
+    }
+
+    static std::function<bool(const FrameRecord&)> ReadOf(std::uint8_t number)
+    {
+        return [number](const FrameRecord& r) { return r.IsRead() && r.Register() == number; };
+    }
+
+    // The read-back: a read of the register after it was written.
+    static std::function<bool(const FrameRecord&)> ReadBackOf(sim::Transmitter& device, std::uint8_t number)
+    {
+        return [&device, number](const FrameRecord& r) {
+            return r.IsRead() && r.Register() == number && !device.WritesTo(number).empty();
+        };
+    }
+
+    // The longest a state may wait before its tick: a reply wait, a reply
+    // wait and one second after an ACK, two waits in monitoring, the pause
+    // after programming.
+    static std::chrono::milliseconds LongestWait(const std::string& state)
+    {
+        if (state == "MONITORING_TEMP")
+            return 6000ms;
+        if (state == "MONITORING_BEGIN")
+            return 5000ms;
+        if (state.rfind("WRITING_", 0) == 0)
+            return 4000ms;
+        return 3000ms;
+    }
+
+    void ExpectTicksKeptComing() const
+    {
+        const std::string prefix = StateLine("");
+        std::optional<std::size_t> last;
+        for (std::size_t i = 0; i < TraceSize(); ++i) {
+            if (Message(i).rfind(prefix, 0) != 0)
+                continue;
+            const std::string state = Message(i).substr(prefix.size());
+            if (last) {
+                EXPECT_LE(Between(*last, i), LongestWait(state) + TickMargin)
+                    << state << " ticked late at line " << i << ":\n" << TraceTail(40);
+            }
+            last = i;
+        }
+        ASSERT_TRUE(last.has_value());
+        EXPECT_LE(Clock::now() - LineTime(*last), 6000ms + TickMargin) << "the ticks stopped:\n" << TraceTail(40);
+    }
+
+    // Every "Transmitter programmed" follows a complete read with no step back
+    // to port discovery since, and every value written in that run was read
+    // back equal.
+    void ExpectProgrammedOnlyWhenTrue(const sim::Transmitter& device) const
+    {
+        for (std::size_t p = 0; p < TraceSize(); ++p) {
+            if (Message(p).rfind(Programmed, 0) != 0)
+                continue;
+            std::optional<std::size_t> checking;
+            for (std::size_t i = p; i-- > 0 && !checking;)
+                if (Message(i) == StateLine("CHECKING"))
+                    checking = i;
+            ASSERT_TRUE(checking.has_value());
+            std::optional<std::size_t> read;
+            for (std::size_t i = *checking; i-- > 0 && !read;) {
+                if (Message(i) == "Transmitter read")
+                    read = i;
+                EXPECT_FALSE(Message(i) == StateLine("SCAN_BEGIN") || Message(i) == StateLine("SCAN_NEXT"))
+                    << "programmed after a step back to port discovery at line " << i;
+                if (Message(i) == StateLine("SCAN_BEGIN") || Message(i) == StateLine("SCAN_NEXT"))
+                    break;
+            }
+            EXPECT_TRUE(read.has_value()) << "programmed without a complete read:\n" << TraceTail(60);
+            ExpectWritesReadBackEqual(device, LineTime(*checking), LineTime(p));
+        }
+    }
+
+    static void ExpectWritesReadBackEqual(const sim::Transmitter& device, Clock::time_point from,
+                                          Clock::time_point to)
+    {
+        const auto& all = device.Log().All();
+        for (std::size_t w = 0; w < all.size(); ++w) {
+            if (!all[w].IsWrite() || all[w].at < from || all[w].at > to)
+                continue;
+            std::optional<std::size_t> readBack;
+            for (std::size_t i = w + 1; i < all.size() && !readBack; ++i)
+                if (all[i].IsRead() && all[i].Register() == all[w].Register())
+                    readBack = i;
+            ASSERT_TRUE(readBack.has_value()) << "write " << all[w].Hex() << " never read back";
+            std::optional<std::size_t> reply;
+            for (std::size_t i = *readBack + 1; i < all.size() && !reply; ++i)
+                if (all[i].direction == sim::Direction::Sent && all[i].kind == sim::RecordKind::Reply)
+                    reply = i;
+            ASSERT_TRUE(reply.has_value()) << "no reply to the read-back of " << all[w].Hex();
+            EXPECT_EQ(all[*reply].Value(), all[w].Value())
+                << "programmed, yet " << all[w].Hex() << " was read back as " << all[*reply].Hex();
+        }
+    }
+
+    void ExpectLineSeenAtOnce()
+    {
+        ASSERT_TRUE(WaitFor([&] { return Form().StatusPanel0->text() == "disconnected"; }, 3000)) << TraceTail();
+        EXPECT_LE(Clock::now() - faultTime_, 500ms) << "the vanished line was not seen at once";
+        WaitForState("SCAN_BEGIN", *faultAt_);
+        Serve(300);
+        EXPECT_FALSE(FindLine("TX: ", *faultAt_).has_value()) << "a frame traced as sent on a closed port";
+        EXPECT_FALSE(FindLine(Programmed, *faultAt_).has_value());
+        EXPECT_FALSE(FindLine(DeviceFailed, *faultAt_).has_value());
+    }
+
+    // The reading state that met no usable reply gives the port up about one
+    // wait after its request.
+    void ExpectPortGivenUp(const char* readingState)
+    {
+        const std::size_t tick = WaitForState(readingState, *faultAt_);
+        ExpectAbout(std::chrono::duration_cast<std::chrono::milliseconds>(LineTime(tick) - faultTime_), 3000,
+                    "the wait for the reply");
+        const std::size_t next = WaitForLineMatching(std::regex("^timer triggered for state "), tick + 1);
+        EXPECT_EQ(Message(next), StateLine("SCAN_NEXT")) << TraceTail();
+        EXPECT_FALSE(FindLine("Transmitter read", *faultAt_).has_value()) << TraceTail();
+    }
+
+    // Reads the transmitter, changes the window's setting of the register and
+    // clicks Update.
+    void ReadThenUpdate(std::uint8_t number)
+    {
+        StartProgram();
+        const std::size_t read = WaitForLine("Transmitter read");
+        WaitForState("MONITORING_TXID", read);
+        switch (number) {
+        case reg::TempSource:
+        case reg::ExternEnable: ClickItem(Form().RadioGroupTempSensor, Probe); break;
+        case reg::ThreshHigh:
+            Form().EditHigh->setText("85");
+            Form().EditHighExit(nullptr);
+            break;
+        case reg::ThreshLow:
+            Form().EditLow->setText("35");
+            Form().EditLowExit(nullptr);
+            break;
+        case reg::SupInterval: Form().ComboBoxSupervision->setCurrentIndex(3); break;
+        case reg::MeasInterval: Form().ComboBoxMeasurement->setCurrentIndex(2); break;
+        }
+        ClickUpdateTransmitter();
+    }
+
+    std::optional<std::size_t> faultAt_;
+    Clock::time_point faultTime_;
+};
+
+// ------------------------------------------------------------ reading steps
+
+struct StepFault {
+    Register step;
+    Fault fault;
+};
+
+std::string RowName(const StepFault& row)
+{
+    return std::string(row.step.name) + "_" + FaultName(row.fault);
+}
+
+void PrintTo(const StepFault& row, std::ostream* out)
+{
+    *out << RowName(row);
+}
+
+std::vector<StepFault> Rows(const Register* registers, std::size_t count)
+{
+    std::vector<StepFault> rows;
+    for (std::size_t r = 0; r < count; ++r)
+        for (const Fault fault : AllFaults)
+            rows.push_back({registers[r], fault});
+    return rows;
+}
+
+class ReadingStepFault : public FaultMatrix, public ::testing::WithParamInterface<StepFault> {};
+
+TEST_P(ReadingStepFault, HasTheSoundOutcomeAndTheTicksKeepComing)
+{
+    const StepFault& row = GetParam();
+    sim::Transmitter& device = AddTransmitter();
+    Inject(device, row.fault, ReadOf(row.step.number));
+    StartProgram();
+    ASSERT_TRUE(WaitFor([&] { return faultAt_.has_value(); })) << TraceTail();
+
+    switch (row.fault) {
+    case Fault::NoReply:
+    case Fault::Corrupted: ExpectPortGivenUp(row.step.readingState); break;
+    case Fault::SplitAtEveryByte:
+    case Fault::NoiseBefore: WaitForLine("Transmitter read", *faultAt_); break;
+    case Fault::TrickleAfter:
+        // Through a whole monitoring cycle while the bytes keep coming.
+        WaitForLine("temperature is ", WaitForLine("Transmitter read", *faultAt_));
+        break;
+    case Fault::Unplug: ExpectLineSeenAtOnce(); break;
+    }
+    ExpectTicksKeptComing();
+}
+
+INSTANTIATE_TEST_SUITE_P(, ReadingStepFault, ::testing::ValuesIn(Rows(ReadRegisters, std::size(ReadRegisters))),
+                         [](const auto& info) { return RowName(info.param); });
+
+// ---------------------------------------------------------- verifying steps
+
+class VerifyingStepFault : public FaultMatrix, public ::testing::WithParamInterface<StepFault> {};
+
+TEST_P(VerifyingStepFault, HasTheSoundOutcomeAndTheTicksKeepComing)
+{
+    const StepFault& row = GetParam();
+    sim::Transmitter& device = AddTransmitter();
+    Inject(device, row.fault, ReadBackOf(device, row.step.number));
+    ReadThenUpdate(row.step.number);
+    ASSERT_TRUE(WaitFor([&] { return faultAt_.has_value(); })) << TraceTail();
+
+    switch (row.fault) {
+    case Fault::NoReply:
+    case Fault::Corrupted: {
+        const std::size_t failed = WaitForLine(DeviceFailed, *faultAt_);
+        ExpectAbout(std::chrono::duration_cast<std::chrono::milliseconds>(LineTime(failed) - faultTime_), 3000,
+                    "the wait for the read-back");
+        break;
+    }
+    case Fault::SplitAtEveryByte:
+    case Fault::NoiseBefore:
+    case Fault::TrickleAfter: WaitForLine(Programmed, *faultAt_); break;
+    case Fault::Unplug: ExpectLineSeenAtOnce(); break;
+    }
+    ExpectTicksKeptComing();
+    ExpectProgrammedOnlyWhenTrue(device);
+}
+
+INSTANTIATE_TEST_SUITE_P(, VerifyingStepFault,
+                         ::testing::ValuesIn(Rows(WrittenRegisters, std::size(WrittenRegisters))),
+                         [](const auto& info) { return RowName(info.param); });
+
+// ------------------------------------------------------------------- writes
+
+enum class WriteOutcome { NakStored, NakNotStored, AckNotStored, OtherValueStored };
+
+struct WriteFaultRow {
+    Register written;
+    WriteOutcome fault;
+};
+
+std::string WriteRowName(const WriteFaultRow& row)
+{
+    const char* names[] = {"NakStored", "NakNotStored", "AckNotStored", "OtherValueStored"};
+    return std::string(row.written.name) + "_" + names[static_cast<int>(row.fault)];
+}
+
+void PrintTo(const WriteFaultRow& row, std::ostream* out)
+{
+    *out << WriteRowName(row);
+}
+
+std::vector<WriteFaultRow> WriteRows()
+{
+    std::vector<WriteFaultRow> rows;
+    for (const Register& r : WrittenRegisters)
+        for (const WriteOutcome f : {WriteOutcome::NakStored, WriteOutcome::NakNotStored, WriteOutcome::AckNotStored,
+                                     WriteOutcome::OtherValueStored})
+            rows.push_back({r, f});
+    return rows;
+}
+
+// A value other than the one the row's setting writes, as register bits.
+std::uint32_t OtherValue(std::uint8_t number)
+{
+    switch (number) {
+    case reg::TempSource: return sim::value::SourceAmbient;
+    case reg::ExternEnable: return sim::value::ExternAmbient;
+    case reg::ThreshHigh: return sim::FloatBits(81.0f);
+    case reg::ThreshLow: return sim::FloatBits(36.0f);
+    default: return 60 * sim::value::CountsPerMinute;
+    }
+}
+
+class WriteStepFault : public FaultMatrix, public ::testing::WithParamInterface<WriteFaultRow> {};
+
+TEST_P(WriteStepFault, OnlyAValueReadBackEqualCountsAsProgrammed)
+{
+    const WriteFaultRow& row = GetParam();
+    sim::Transmitter& device = AddTransmitter();
+    const std::uint8_t number = row.written.number;
+    switch (row.fault) {
+    case WriteOutcome::NakStored: device.SetWriteFault(number, sim::WriteFault::NakAndStore); break;
+    case WriteOutcome::NakNotStored: device.SetWriteFault(number, sim::WriteFault::NakWithoutStore); break;
+    case WriteOutcome::AckNotStored: device.SetWriteFault(number, sim::WriteFault::AckWithoutStore); break;
+    case WriteOutcome::OtherValueStored: device.StoreFixedValue(number, OtherValue(number)); break;
+    }
+    OnFirstRequest(device, [number](const FrameRecord& r) { return r.IsWrite() && r.Register() == number; }, [] {});
+    ReadThenUpdate(number);
+    ASSERT_TRUE(WaitFor([&] { return faultAt_.has_value(); })) << TraceTail();
+
+    if (row.fault == WriteOutcome::NakStored) {
+        // A NAK does not shorten the wait, and does not lengthen it either.
+        const std::size_t writing = WaitForLineMatching(std::regex("^timer triggered for state WRITING_"), *faultAt_);
+        ExpectAbout(std::chrono::duration_cast<std::chrono::milliseconds>(LineTime(writing) - faultTime_), 3000,
+                    "the wait after a NAK");
+        WaitForLine(Programmed, *faultAt_, 15000);
+    } else {
+        WaitForLine(DeviceFailed, *faultAt_);
+        EXPECT_FALSE(FindLine(Programmed, *faultAt_).has_value());
+    }
+    ExpectTicksKeptComing();
+    ExpectProgrammedOnlyWhenTrue(device);
+}
+
+INSTANTIATE_TEST_SUITE_P(, WriteStepFault, ::testing::ValuesIn(WriteRows()),
+                         [](const auto& info) { return WriteRowName(info.param); });
+
+// ---------------------------------------------------- Update before a full read
+
+class UpdateDuringTheFirstRead : public FaultMatrix, public ::testing::WithParamInterface<Register> {};
+
+TEST_P(UpdateDuringTheFirstRead, WritesNothingAndTheReadGoesOn)
+{
+    const Register& step = GetParam();
+    sim::Transmitter& device = AddTransmitter();
+    std::string statusAfterClick;
+    OnFirstRequest(device, ReadOf(step.number), [&] {
+        ClickUpdateTransmitter();
+        statusAfterClick = Form().StatusPanel1->text().toStdString();
+    });
+    StartProgram();
+    ASSERT_TRUE(WaitFor([&] { return faultAt_.has_value(); })) << TraceTail();
+
+    const std::string refusal = step.number == reg::ProductType ? NotConnected : NotReadYet;
+    EXPECT_EQ(Message(*faultAt_), refusal) << TraceTail();
+    EXPECT_EQ(statusAfterClick, refusal);
+    WaitForLine("temperature is ", WaitForLine("Transmitter read", *faultAt_));
+    EXPECT_FALSE(FindLine(StateLine("CHECKING")).has_value()) << TraceTail();
+    for (const Register& r : WrittenRegisters)
+        EXPECT_TRUE(device.WritesTo(r.number).empty()) << r.name << " was written";
+    ExpectTicksKeptComing();
+}
+
+INSTANTIATE_TEST_SUITE_P(, UpdateDuringTheFirstRead, ::testing::ValuesIn(ReadRegisters),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A not-a-number high threshold fails the read's tick; in the three seconds
+// before the rescan the port is still open and the window still shows the
+// transmitter, yet nothing may be written.
+TEST_F(FaultMatrix, UpdateInTheRecoveryWindowAfterAFailedTickWritesNothing)
+{
+    sim::Transmitter& device = AddTransmitter();
+    device.Registers().SetFloat(reg::ThreshLow, 30.0f);
+    device.SetScriptedReply(reg::ThreshHigh, sim::WithChecksum({0x61, 0x06, 0x00, 0x00, 0xC0, 0x7F}));
+    StartProgram();
+    const std::size_t failed = WaitForLineMatching(std::regex("^(Exception: |uncaught exception)"));
+    ASSERT_TRUE(Form().Port->Active());
+
+    ClickUpdateTransmitter();
+    const std::size_t refused = WaitForLine(NotReadYet, failed);
+    const std::size_t rescan = WaitForState("SCAN_BEGIN", refused);
+    ExpectAbout(Between(failed, rescan), 3000, "the recovery's pause");
+    EXPECT_FALSE(FindLine(StateLine("CHECKING")).has_value()) << TraceTail();
+    for (const Register& r : WrittenRegisters)
+        EXPECT_TRUE(device.WritesTo(r.number).empty()) << r.name << " was written";
+    EXPECT_EQ(device.Registers().Float(reg::ThreshLow), 30.0f);
+    ExpectTicksKeptComing();
+}
+
+}  // namespace

@@ -1,0 +1,598 @@
+#include "fixtures/FormHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const FailedText = "DEVICE FAILED - Please contact Elvorix Technical Services to report this incident.";
+const char* const NotConnectedText = "No transmitter connected - nothing was written";
+const char* const NotReadText = "Transmitter not read yet - nothing was written";
+
+// The programming actions, one tick at a time. The window shows the values of
+// a fresh connection (Ambient, 80, 40, "03", "01") and the readings hold the
+// same values, as after reading an unchanged transmitter.
+class ProgrammingActionsTest : public FormHarness {
+protected:
+    void SetUp() override
+    {
+        FormHarness::SetUp();
+        ConnectFirstLine();
+        ReadUnchanged();
+    }
+
+    void ReadUnchanged() { form->Readings = DeviceReadings{"11673125", "123456", 0, 80, 40, 3, 1, NoTemperature, 3}; }
+
+    void TypeHigh(const char* text)
+    {
+        form->EditHigh->setText(text);
+        form->EditHighExit(nullptr);
+    }
+
+    void SelectList(QComboBox* list, const char* text) { list->setCurrentIndex(list->findText(text)); }
+};
+
+using Setup = std::function<void(TProgrammerForm&)>;
+
+void Select(TProgrammerForm& f, TempSensor sensor)
+{
+    f.RadioGroupTempSensor->SetItemIndex(sensor);
+}
+
+// What a PREPARE state decides: write (its message, then the frame) and wait,
+// or go straight on.
+struct PrepareCase {
+    const char* name;
+    SessionState state;
+    Setup setup;
+    const char* message;
+    const char* frame;
+    SessionState next;
+    int interval;
+};
+
+const char* const ProbeConfig = "writing temperature probe configuration";
+const char* const HighText = "writing temperature high threshold";
+const char* const LowText = "writing temperature low threshold";
+const char* const SupText = "writing supervision interval";
+const char* const MeasText = "writing measurement interval";
+
+const PrepareCase PrepareCases[] = {
+    {"source ambient unchanged", PREPARE_TEMP_SOURCE, [](TProgrammerForm&) {}, nullptr, nullptr,
+     PREPARE_TEMP_THRESH_HIGH, 1},
+    {"source probe unchanged", PREPARE_TEMP_SOURCE,
+     [](TProgrammerForm& f) {
+         Select(f, Probe);
+         f.Readings.TempSource = 1;
+     },
+     nullptr, nullptr, PREPARE_TEMP_THRESH_HIGH, 1},
+    {"source ambient to probe", PREPARE_TEMP_SOURCE, [](TProgrammerForm& f) { Select(f, Probe); }, ProbeConfig,
+     "62 05 3A 00 9E 3F", WRITING_TEMP_SOURCE, 3000},
+    {"source probe to ambient", PREPARE_TEMP_SOURCE, [](TProgrammerForm& f) { f.Readings.TempSource = 1; },
+     ProbeConfig, "62 05 3A 00 16 B7", WRITING_TEMP_SOURCE, 3000},
+    {"source marker, ambient", PREPARE_TEMP_SOURCE, [](TProgrammerForm& f) { f.Readings.TempSource = 3; },
+     ProbeConfig, "62 05 3A 00 16 B7", WRITING_TEMP_SOURCE, 3000},
+    {"source marker, probe", PREPARE_TEMP_SOURCE,
+     [](TProgrammerForm& f) {
+         Select(f, Probe);
+         f.Readings.TempSource = 3;
+     },
+     ProbeConfig, "62 05 3A 00 9E 3F", WRITING_TEMP_SOURCE, 3000},
+    {"extern enable ambient", PREPARE_TEMP_EXTERN_ENABLE, [](TProgrammerForm&) {}, ProbeConfig, "62 04 0C 03 75",
+     WRITING_TEMP_EXTERN_ENABLE, 3000},
+    {"extern enable probe", PREPARE_TEMP_EXTERN_ENABLE,
+     [](TProgrammerForm& f) {
+         Select(f, Probe);
+         f.Readings.ExternEnable = 7;
+     },
+     ProbeConfig, "62 04 0C 07 79", WRITING_TEMP_EXTERN_ENABLE, 3000},
+    {"high unchanged", PREPARE_TEMP_THRESH_HIGH, [](TProgrammerForm&) {}, nullptr, nullptr, PREPARE_TEMP_THRESH_LOW,
+     1},
+    {"high read 85, shown 80", PREPARE_TEMP_THRESH_HIGH, [](TProgrammerForm& f) { f.Readings.ThreshHigh = 85; },
+     HighText, "62 07 1A 00 00 A0 42 65", WRITING_TEMP_THRESH_HIGH, 3000},
+    {"high read 80, set 85", PREPARE_TEMP_THRESH_HIGH, [](TProgrammerForm& f) { f.HighThreshold.SetValue(85, true); },
+     HighText, "62 07 1A 00 00 AA 42 6F", WRITING_TEMP_THRESH_HIGH, 3000},
+    {"high marker", PREPARE_TEMP_THRESH_HIGH, [](TProgrammerForm& f) { f.Readings.ThreshHigh = NoTemperature; },
+     HighText, "62 07 1A 00 00 A0 42 65", WRITING_TEMP_THRESH_HIGH, 3000},
+    {"high one bit off", PREPARE_TEMP_THRESH_HIGH,
+     [](TProgrammerForm& f) { f.Readings.ThreshHigh = std::nextafter(80.0f, 81.0f); }, HighText,
+     "62 07 1A 00 00 A0 42 65", WRITING_TEMP_THRESH_HIGH, 3000},
+    {"high 80.4 typed, 80 read", PREPARE_TEMP_THRESH_HIGH,
+     [](TProgrammerForm& f) {
+         f.EditHigh->setText("80.4");
+         f.EditHighExit(nullptr);
+     },
+     HighText, "62 07 1A CD CC A0 42 FE", WRITING_TEMP_THRESH_HIGH, 3000},
+    {"high 80.4 typed and read", PREPARE_TEMP_THRESH_HIGH,
+     [](TProgrammerForm& f) {
+         f.EditHigh->setText("80.4");
+         f.EditHighExit(nullptr);
+         f.Readings.ThreshHigh = 80.4f;
+     },
+     nullptr, nullptr, PREPARE_TEMP_THRESH_LOW, 1},
+    {"high 26 C typed, its float read", PREPARE_TEMP_THRESH_HIGH,
+     [](TProgrammerForm& f) {
+         f.RadioGroupTempUnits->SetItemIndex(Celsius);
+         f.EditHigh->setText("26");
+         f.EditHighExit(nullptr);
+         f.Readings.ThreshHigh = 78.80000305f;
+     },
+     nullptr, nullptr, PREPARE_TEMP_THRESH_LOW, 1},
+    {"low unchanged", PREPARE_TEMP_THRESH_LOW, [](TProgrammerForm&) {}, nullptr, nullptr, PREPARE_SUP_INTERVAL, 1},
+    {"low read 35, shown 40", PREPARE_TEMP_THRESH_LOW, [](TProgrammerForm& f) { f.Readings.ThreshLow = 35; },
+     LowText, "62 07 22 00 00 20 42 ED", WRITING_TEMP_THRESH_LOW, 3000},
+    {"low read 40, set 35", PREPARE_TEMP_THRESH_LOW, [](TProgrammerForm& f) { f.LowThreshold.SetValue(35, true); },
+     LowText, "62 07 22 00 00 0C 42 D9", WRITING_TEMP_THRESH_LOW, 3000},
+    {"low marker", PREPARE_TEMP_THRESH_LOW, [](TProgrammerForm& f) { f.Readings.ThreshLow = NoTemperature; },
+     LowText, "62 07 22 00 00 20 42 ED", WRITING_TEMP_THRESH_LOW, 3000},
+    {"supervision unchanged", PREPARE_SUP_INTERVAL, [](TProgrammerForm&) {}, nullptr, nullptr,
+     PREPARE_MEAS_INTERVAL, 1},
+    {"supervision read 1, shown 03", PREPARE_SUP_INTERVAL, [](TProgrammerForm& f) { f.Readings.SupInterval = 1; },
+     SupText, "62 07 04 A0 BB 0D 00 D5", WRITING_SUP_INTERVAL, 3000},
+    {"supervision read 3, set 60", PREPARE_SUP_INTERVAL,
+     [](TProgrammerForm& f) { f.ComboBoxSupervision->setCurrentIndex(5); }, SupText, "62 07 04 80 A8 12 01 A8",
+     WRITING_SUP_INTERVAL, 3000},
+    {"supervision marker", PREPARE_SUP_INTERVAL, [](TProgrammerForm& f) { f.Readings.SupInterval = NoInteger; },
+     SupText, "62 07 04 A0 BB 0D 00 D5", WRITING_SUP_INTERVAL, 3000},
+    {"measurement unchanged", PREPARE_MEAS_INTERVAL, [](TProgrammerForm&) {}, nullptr, nullptr, SUCCESS, 1},
+    {"measurement read 3, shown 01", PREPARE_MEAS_INTERVAL, [](TProgrammerForm& f) { f.Readings.MeasInterval = 3; },
+     MeasText, "62 07 08 E0 93 04 00 E8", WRITING_MEAS_INTERVAL, 3000},
+    {"measurement read 1, set 30", PREPARE_MEAS_INTERVAL,
+     [](TProgrammerForm& f) { f.ComboBoxMeasurement->setCurrentIndex(4); }, MeasText, "62 07 08 40 54 89 00 8E",
+     WRITING_MEAS_INTERVAL, 3000},
+    {"measurement marker", PREPARE_MEAS_INTERVAL, [](TProgrammerForm& f) { f.Readings.MeasInterval = NoInteger; },
+     MeasText, "62 07 08 E0 93 04 00 E8", WRITING_MEAS_INTERVAL, 3000},
+};
+
+TEST_F(ProgrammingActionsTest, PrepareWritesOnlyWhatDiffers)
+{
+    for (const PrepareCase& c : PrepareCases) {
+        SCOPED_TRACE(c.name);
+        form->RadioGroupTempUnits->SetItemIndex(Fahrenheit);
+        form->ShowConnection(true);
+        ReadUnchanged();
+        c.setup(*form);
+        form->SetState(c.state, 5000);
+        const std::size_t mark = Mark();
+
+        Tick();
+
+        std::vector<std::string> expected = {StateLine(StateNames[c.state])};
+        if (c.message) {
+            expected.push_back(c.message);
+            expected.push_back(std::string("TX: ") + c.frame);
+        }
+        EXPECT_EQ(TracedSince(mark), expected);
+        EXPECT_EQ(form->State(), c.next);
+        EXPECT_EQ(form->TimerTick->Interval(), c.interval);
+    }
+}
+
+// A WRITING state sets the field its read-back fills to its marker and asks.
+struct WritingCase {
+    SessionState state;
+    const char* request;
+    std::function<bool(const DeviceReadings&)> markerSet;
+    SessionState next;
+};
+
+TEST_F(ProgrammingActionsTest, WritingAsksForTheRegisterAgain)
+{
+    const WritingCase cases[] = {
+        {WRITING_TEMP_SOURCE, "61 03 3A 9E", [](const DeviceReadings& r) { return r.TempSource == NoTempSource; },
+         VERIFYING_TEMP_SOURCE},
+        {WRITING_TEMP_EXTERN_ENABLE, "61 03 0C 70",
+         [](const DeviceReadings& r) { return r.ExternEnable == NoInteger; }, VERIFYING_TEMP_EXTERN_ENABLE},
+        {WRITING_TEMP_THRESH_HIGH, "61 03 1A 7E",
+         [](const DeviceReadings& r) { return r.ThreshHigh == NoTemperature; }, VERIFYING_TEMP_THRESH_HIGH},
+        {WRITING_TEMP_THRESH_LOW, "61 03 22 86",
+         [](const DeviceReadings& r) { return r.ThreshLow == NoTemperature; }, VERIFYING_TEMP_THRESH_LOW},
+        {WRITING_SUP_INTERVAL, "61 03 04 68", [](const DeviceReadings& r) { return r.SupInterval == NoInteger; },
+         VERIFYING_SUP_INTERVAL},
+        {WRITING_MEAS_INTERVAL, "61 03 08 6C", [](const DeviceReadings& r) { return r.MeasInterval == NoInteger; },
+         VERIFYING_MEAS_INTERVAL},
+    };
+    for (const WritingCase& c : cases) {
+        SCOPED_TRACE(StateNames[c.state]);
+        ReadUnchanged();
+        form->SetState(c.state, 1000);
+        const std::size_t mark = Mark();
+
+        Tick();
+
+        EXPECT_EQ(TracedSince(mark),
+                  (std::vector<std::string>{StateLine(StateNames[c.state]), std::string("TX: ") + c.request}));
+        EXPECT_TRUE(c.markerSet(form->Readings));
+        EXPECT_EQ(form->State(), c.next);
+        EXPECT_EQ(form->TimerTick->Interval(), 3000);
+    }
+}
+
+// A VERIFYING state passes only on the very value written; a marker left by
+// a missing reply fails.
+struct VerifyCase {
+    const char* name;
+    SessionState state;
+    Setup setup;
+    SessionState next;
+};
+
+const VerifyCase VerifyCases[] = {
+    {"source ambient", VERIFYING_TEMP_SOURCE, [](TProgrammerForm&) {}, PREPARE_TEMP_EXTERN_ENABLE},
+    {"source probe", VERIFYING_TEMP_SOURCE,
+     [](TProgrammerForm& f) {
+         Select(f, Probe);
+         f.Readings.TempSource = 1;
+     },
+     PREPARE_TEMP_EXTERN_ENABLE},
+    {"source other", VERIFYING_TEMP_SOURCE, [](TProgrammerForm& f) { Select(f, Probe); }, FAILED},
+    {"source missing", VERIFYING_TEMP_SOURCE, [](TProgrammerForm& f) { f.Readings.TempSource = NoTempSource; },
+     FAILED},
+    {"extern enable 3 ambient", VERIFYING_TEMP_EXTERN_ENABLE, [](TProgrammerForm&) {}, PREPARE_TEMP_THRESH_HIGH},
+    {"extern enable 7 probe", VERIFYING_TEMP_EXTERN_ENABLE,
+     [](TProgrammerForm& f) {
+         Select(f, Probe);
+         f.Readings.ExternEnable = 7;
+     },
+     PREPARE_TEMP_THRESH_HIGH},
+    {"extern enable 7 ambient", VERIFYING_TEMP_EXTERN_ENABLE, [](TProgrammerForm& f) { f.Readings.ExternEnable = 7; },
+     FAILED},
+    {"extern enable 3 probe", VERIFYING_TEMP_EXTERN_ENABLE, [](TProgrammerForm& f) { Select(f, Probe); }, FAILED},
+    {"extern enable missing", VERIFYING_TEMP_EXTERN_ENABLE,
+     [](TProgrammerForm& f) { f.Readings.ExternEnable = NoInteger; }, FAILED},
+    {"high equal", VERIFYING_TEMP_THRESH_HIGH, [](TProgrammerForm&) {}, PREPARE_TEMP_THRESH_LOW},
+    {"high 80.5 for 80", VERIFYING_TEMP_THRESH_HIGH, [](TProgrammerForm& f) { f.Readings.ThreshHigh = 80.5f; },
+     FAILED},
+    {"high one bit off", VERIFYING_TEMP_THRESH_HIGH,
+     [](TProgrammerForm& f) { f.Readings.ThreshHigh = std::nextafter(80.0f, 0.0f); }, FAILED},
+    {"high missing", VERIFYING_TEMP_THRESH_HIGH, [](TProgrammerForm& f) { f.Readings.ThreshHigh = NoTemperature; },
+     FAILED},
+    {"high 26 C", VERIFYING_TEMP_THRESH_HIGH,
+     [](TProgrammerForm& f) {
+         f.RadioGroupTempUnits->SetItemIndex(Celsius);
+         f.EditHigh->setText("26");
+         f.EditHighExit(nullptr);
+         f.Readings.ThreshHigh = 78.80000305f;
+     },
+     PREPARE_TEMP_THRESH_LOW},
+    {"low equal", VERIFYING_TEMP_THRESH_LOW, [](TProgrammerForm&) {}, PREPARE_SUP_INTERVAL},
+    {"low 40.5 for 40", VERIFYING_TEMP_THRESH_LOW, [](TProgrammerForm& f) { f.Readings.ThreshLow = 40.5f; }, FAILED},
+    {"low missing", VERIFYING_TEMP_THRESH_LOW, [](TProgrammerForm& f) { f.Readings.ThreshLow = NoTemperature; },
+     FAILED},
+    {"supervision equal", VERIFYING_SUP_INTERVAL, [](TProgrammerForm&) {}, PREPARE_MEAS_INTERVAL},
+    {"supervision other", VERIFYING_SUP_INTERVAL, [](TProgrammerForm& f) { f.Readings.SupInterval = 1; }, FAILED},
+    {"supervision missing", VERIFYING_SUP_INTERVAL, [](TProgrammerForm& f) { f.Readings.SupInterval = NoInteger; },
+     FAILED},
+    {"measurement equal", VERIFYING_MEAS_INTERVAL, [](TProgrammerForm&) {}, SUCCESS},
+    {"measurement other", VERIFYING_MEAS_INTERVAL, [](TProgrammerForm& f) { f.Readings.MeasInterval = 3; }, FAILED},
+    {"measurement missing", VERIFYING_MEAS_INTERVAL,
+     [](TProgrammerForm& f) { f.Readings.MeasInterval = NoInteger; }, FAILED},
+    {"checking", CHECKING, [](TProgrammerForm& f) { f.Readings.TempSource = NoTempSource; }, PREPARE_TEMP_SOURCE},
+};
+
+TEST_F(ProgrammingActionsTest, VerifyingPassesOnlyOnTheValueWritten)
+{
+    for (const VerifyCase& c : VerifyCases) {
+        SCOPED_TRACE(c.name);
+        form->RadioGroupTempUnits->SetItemIndex(Fahrenheit);
+        form->ShowConnection(true);
+        ReadUnchanged();
+        c.setup(*form);
+        form->SetState(c.state, 3000);
+        const std::size_t mark = Mark();
+
+        Tick();
+
+        EXPECT_EQ(TracedSince(mark), std::vector<std::string>{StateLine(StateNames[c.state])});
+        EXPECT_EQ(form->State(), c.next);
+        EXPECT_EQ(form->TimerTick->Interval(), 1);
+    }
+}
+
+struct OutcomeCase {
+    const char* name;
+    SessionState state;
+    Setup setup;
+    std::string message;
+};
+
+TEST_F(ProgrammingActionsTest, OutcomeIsReportedAndMonitoringResumesAfterFiveSeconds)
+{
+    const OutcomeCase cases[] = {
+        {"ambient", SUCCESS, [](TProgrammerForm& f) { f.Readings.CurrentTemp = 70; },
+         "Transmitter programmed - Ambient"},
+        {"probe with a reading", SUCCESS,
+         [](TProgrammerForm& f) {
+             Select(f, Probe);
+             f.Readings.CurrentTemp = 70;
+         },
+         "Transmitter programmed - Probe attached"},
+        {"probe without a reading", SUCCESS, [](TProgrammerForm& f) { Select(f, Probe); },
+         "Transmitter programmed - Probe unattached"},
+        {"failed", FAILED, [](TProgrammerForm&) {}, FailedText},
+    };
+    for (const OutcomeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->ShowConnection(true);
+        ReadUnchanged();
+        c.setup(*form);
+        form->SetState(c.state, 1);
+        const std::size_t mark = Mark();
+
+        Tick();
+
+        EXPECT_EQ(TracedSince(mark), (std::vector<std::string>{StateLine(StateNames[c.state]), c.message}));
+        EXPECT_EQ(Status(), c.message);
+        EXPECT_EQ(form->State(), MONITORING_BEGIN);
+        EXPECT_EQ(form->TimerTick->Interval(), 5000);
+    }
+}
+
+// The changed high threshold of a connected transmitter: written, read back
+// after the ACK, and nothing else sent.
+TEST_F(ProgrammingActionsTest, ChangedHighThresholdIsWrittenVerifiedAndNothingElse)
+{
+    sim::PseudoTerminal& line = ReadTransmitterCompletely();
+    Received(line, 7 * 4);  // the read requests of port discovery and the read
+    ReadUnchanged();
+    form->HighThreshold.SetValue(85, true);
+    form->SetState(MONITORING_TEMP, 3000);
+    form->ButtonUpdateDeviceClick(nullptr);
+    ASSERT_EQ(form->State(), CHECKING);
+    const std::size_t mark = Mark();
+
+    Tick();  // CHECKING
+    Tick();  // PREPARE_TEMP_SOURCE
+    Tick();  // PREPARE_TEMP_THRESH_HIGH
+    Deliver("06 02 08");
+    EXPECT_EQ(form->TimerTick->Interval(), 1000);
+    Tick();  // WRITING_TEMP_THRESH_HIGH
+    Deliver("61 06 00 00 AA 42 53");
+    EXPECT_EQ(form->TimerTick->Interval(), 1);
+    for (int i = 0; i < 5; ++i)
+        Tick();  // VERIFYING_TEMP_THRESH_HIGH to SUCCESS
+
+    EXPECT_EQ(TracedSince(mark),
+              (std::vector<std::string>{StateLine("CHECKING"), StateLine("PREPARE_TEMP_SOURCE"),
+                                        StateLine("PREPARE_TEMP_THRESH_HIGH"), HighText,
+                                        "TX: 62 07 1A 00 00 AA 42 6F", "RX: 06 02 08",
+                                        StateLine("WRITING_TEMP_THRESH_HIGH"), "TX: 61 03 1A 7E",
+                                        "RX: 61 06 00 00 AA 42 53", StateLine("VERIFYING_TEMP_THRESH_HIGH"),
+                                        StateLine("PREPARE_TEMP_THRESH_LOW"), StateLine("PREPARE_SUP_INTERVAL"),
+                                        StateLine("PREPARE_MEAS_INTERVAL"), StateLine("SUCCESS"),
+                                        "Transmitter programmed - Ambient"}));
+    EXPECT_EQ(Received(line, 12), HexBytes("62 07 1A 00 00 AA 42 6F 61 03 1A 7E"));
+    EXPECT_EQ(form->State(), MONITORING_BEGIN);
+    EXPECT_EQ(form->TimerTick->Interval(), 5000);
+
+    // A second run right after finds nothing changed and sends nothing.
+    form->ButtonUpdateDeviceClick(nullptr);
+    const std::size_t again = Mark();
+    for (int i = 0; i < 7; ++i)
+        Tick();
+    EXPECT_TRUE(SentSince(again).empty());
+    EXPECT_EQ(Status(), "Transmitter programmed - Ambient");
+    EXPECT_EQ(form->State(), MONITORING_BEGIN);
+}
+
+// Ambient to probe: register 58 with 158, read back, then register 12 with 7.
+TEST_F(ProgrammingActionsTest, SourceChangeWritesSourceThenExternEnable)
+{
+    sim::PseudoTerminal& line = ReadTransmitterCompletely();
+    Received(line, 7 * 4);  // the read requests of port discovery and the read
+    ReadUnchanged();
+    form->RadioGroupTempSensor->SetItemIndex(Probe);
+    form->HighThreshold.SetValue(80, true);
+    form->LowThreshold.SetValue(40, true);
+    form->ButtonUpdateDeviceClick(nullptr);
+    const std::size_t mark = Mark();
+
+    const struct {
+        SessionState before;
+        const char* reply;
+    } steps[] = {
+        {CHECKING, nullptr},
+        {PREPARE_TEMP_SOURCE, "06 02 08"},
+        {WRITING_TEMP_SOURCE, "61 04 00 9E 03"},
+        {VERIFYING_TEMP_SOURCE, nullptr},
+        {PREPARE_TEMP_EXTERN_ENABLE, "06 02 08"},
+        {WRITING_TEMP_EXTERN_ENABLE, "61 03 07 6B"},
+        {VERIFYING_TEMP_EXTERN_ENABLE, nullptr},
+        {PREPARE_TEMP_THRESH_HIGH, nullptr},
+        {PREPARE_TEMP_THRESH_LOW, nullptr},
+        {PREPARE_SUP_INTERVAL, nullptr},
+        {PREPARE_MEAS_INTERVAL, nullptr},
+        {SUCCESS, nullptr},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(StateNames[step.before]);
+        ASSERT_EQ(form->State(), step.before);
+        Tick();
+        if (step.reply)
+            Deliver(step.reply);
+    }
+
+    EXPECT_EQ(SentSince(mark), (std::vector<std::string>{"TX: 62 05 3A 00 9E 3F", "TX: 61 03 3A 9E",
+                                                         "TX: 62 04 0C 07 79", "TX: 61 03 0C 70"}));
+    EXPECT_EQ(std::count(traced.begin() + static_cast<std::ptrdiff_t>(mark), traced.end(), ProbeConfig), 2);
+    const ByteList sent = HexBytes("62 05 3A 00 9E 3F 61 03 3A 9E 62 04 0C 07 79 61 03 0C 70");
+    EXPECT_EQ(Received(line, sent.size()), sent);
+    EXPECT_EQ(Status(), "Transmitter programmed - Probe unattached");
+    EXPECT_EQ(form->State(), MONITORING_BEGIN);
+    EXPECT_EQ(form->TimerTick->Interval(), 5000);
+}
+
+// "Update Transmitter" starts programming only against a KW3608 read
+// completely on the port that is open now.
+TEST_F(ProgrammingActionsTest, UpdateStartsProgrammingOnceTheTransmitterHasBeenReadCompletely)
+{
+    ReadTransmitterCompletely();
+    for (const bool enabled : {false, true}) {
+        SCOPED_TRACE(enabled);
+        form->SetState(MONITORING_TEMP, 3000);
+        form->TimerTick->SetEnabled(enabled);
+        const std::size_t mark = Mark();
+
+        form->ButtonUpdateDeviceClick(nullptr);
+
+        EXPECT_EQ(form->State(), CHECKING);
+        EXPECT_EQ(form->TimerTick->Interval(), 1);
+        EXPECT_EQ(form->TimerTick->Enabled(), enabled);
+        EXPECT_TRUE(TracedSince(mark).empty());
+        form->TimerTick->SetEnabled(false);
+    }
+    // Pressed again in the middle of a run, it starts over.
+    form->SetState(VERIFYING_TEMP_THRESH_LOW, 3000);
+    form->ButtonUpdateDeviceClick(nullptr);
+    EXPECT_EQ(form->State(), CHECKING);
+    EXPECT_EQ(form->TimerTick->Interval(), 1);
+}
+
+// A press that finds no transmitter read completely on the open port writes
+// nothing, says why, and leaves the session as it was.
+class UpdateRefusalTest : public ProgrammingActionsTest {
+protected:
+    void ExpectRefused(const char* name, const char* message, const std::function<void()>& arrange)
+    {
+        SCOPED_TRACE(name);
+        arrange();
+        for (auto& line : lines)
+            ReceivedSoFar(*line);
+        const SessionState state = form->State();
+        const int interval = form->TimerTick->Interval();
+        for (const bool enabled : {false, true}) {
+            form->TimerTick->SetEnabled(enabled);
+            form->StatusPanel1->setText("before");
+            const std::size_t mark = Mark();
+
+            form->ButtonUpdateDeviceClick(nullptr);
+
+            EXPECT_EQ(TracedSince(mark), std::vector<std::string>{message});
+            EXPECT_EQ(Status(), message);
+            EXPECT_EQ(StateNames[form->State()], StateNames[state]);
+            EXPECT_EQ(form->TimerTick->Interval(), interval);
+            EXPECT_EQ(form->TimerTick->Enabled(), enabled);
+        }
+        form->TimerTick->SetEnabled(false);
+        for (auto& line : lines)
+            EXPECT_TRUE(ReceivedSoFar(*line).empty());
+    }
+};
+
+TEST_F(UpdateRefusalTest, NothingIsWrittenWithoutAConnectedTransmitter)
+{
+    ExpectRefused("never scanned", NotConnectedText, [this] { form->SetState(READING_PTI, 4321); });
+    ExpectRefused("port open, no reply yet", NotConnectedText, [this] {
+        AddLine();
+        form->SetState(SCAN_BEGIN, 1);
+        Tick();
+        Tick();
+        ASSERT_TRUE(form->Port->Active());
+    });
+    ExpectRefused("port open, wrong product type", NotConnectedText, [this] {
+        form->SetState(SCAN_BEGIN, 1);
+        Tick();
+        Tick();
+        Deliver("61 05 B2 1E 24 5A");
+        Tick();
+        ASSERT_EQ(form->State(), SCAN_NEXT);
+        ASSERT_TRUE(form->Port->Active());
+    });
+    ExpectRefused("given up by SCAN_NEXT", NotConnectedText, [this] {
+        ConnectTransmitter();
+        Tick();  // READING_TXID without a reply
+        Tick();  // SCAN_NEXT
+        ASSERT_FALSE(form->Port->Active());
+    });
+    ExpectRefused("same port scanned again after Read Transmitter", NotConnectedText, [this] {
+        ReadTransmitterCompletely();
+        form->ButtonReadDeviceClick(nullptr);
+        form->TimerTick->SetEnabled(false);
+        Tick();  // SCAN_BEGIN
+        Tick();  // SCANNING
+        ASSERT_TRUE(form->Port->Active());
+        ASSERT_EQ(form->State(), READING_PTI);
+    });
+    ExpectRefused("far end went away", NotConnectedText, [this] {
+        sim::PseudoTerminal& line = ReadTransmitterCompletely();
+        line.Unplug();
+        ASSERT_TRUE(drive::ServeUntil([&] { return !form->Port->Active(); }));
+    });
+}
+
+// Recognised but not read completely: every field not read yet still holds
+// the window's default, which programming would write and then verify.
+TEST_F(UpdateRefusalTest, NothingIsWrittenBeforeTheReadIsComplete)
+{
+    for (std::size_t answered = 0; answered < ReadReplies().size(); ++answered) {
+        ExpectRefused(StateNames[READING_TXID + answered].c_str(), NotReadText, [&] {
+            ConnectAndAnswer(answered);
+            ASSERT_EQ(form->State(), READING_TXID + static_cast<int>(answered));
+        });
+    }
+    ExpectRefused("read again after Read Transmitter", NotReadText, [this] {
+        ReadTransmitterCompletely();
+        form->ButtonReadDeviceClick(nullptr);
+        form->TimerTick->SetEnabled(false);
+        ConnectAndAnswer(2);
+    });
+}
+
+// Whatever sends the session back towards port discovery while the port is
+// still open makes the values read stale.
+TEST_F(UpdateRefusalTest, NothingIsWrittenOnTheWayBackToPortDiscovery)
+{
+    ExpectRefused("recovery after a not-a-number high threshold", NotReadText, [this] {
+        ConnectAndAnswer(2);
+        Deliver("61 06 00 00 C0 7F A6");
+        Tick();
+        ASSERT_EQ(form->State(), SCAN_BEGIN);
+        ASSERT_EQ(form->TimerTick->Interval(), 3000);
+        ASSERT_TRUE(form->Port->Active());
+    });
+    ExpectRefused("recovery after a failed programming tick", NotReadText, [this] {
+        ReadTransmitterCompletely();
+        form->ComboBoxSupervision->setEditable(true);
+        form->ComboBoxSupervision->setEditText("x");
+        form->SetState(PREPARE_SUP_INTERVAL, 1);
+        Tick();
+        form->ComboBoxSupervision->setEditable(false);
+        ASSERT_EQ(form->State(), SCAN_BEGIN);
+        ASSERT_TRUE(form->Port->Active());
+    });
+    ExpectRefused("TXID lost while monitoring", NotReadText, [this] {
+        ReadTransmitterCompletely();
+        Tick();  // MONITORING_BEGIN
+        Tick();  // MONITORING_TXID without a reply
+        ASSERT_EQ(form->State(), SCAN_BEGIN);
+        ASSERT_TRUE(form->Port->Active());
+    });
+    ExpectRefused("Read Transmitter pressed", NotReadText, [this] {
+        ReadTransmitterCompletely();
+        form->ButtonReadDeviceClick(nullptr);
+        form->TimerTick->SetEnabled(false);
+        ASSERT_TRUE(form->Port->Active());
+    });
+}
+
+// A finished programming run, passed or failed, leaves the transmitter read
+// completely: the values compared are those read or read back from it.
+TEST_F(UpdateRefusalTest, AFinishedRunMayBeFollowedByAnother)
+{
+    ReadTransmitterCompletely();
+    for (const SessionState outcome : {SUCCESS, FAILED}) {
+        SCOPED_TRACE(StateNames[outcome]);
+        form->SetState(outcome, 1);
+        Tick();
+        ASSERT_EQ(form->State(), MONITORING_BEGIN);
+        form->ButtonUpdateDeviceClick(nullptr);
+        EXPECT_EQ(form->State(), CHECKING);
+    }
+}
+
+}  // namespace
