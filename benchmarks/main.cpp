@@ -1,5 +1,5 @@
 // kw3608-benchmarks: the programmer's figures against their floors, each
-// measured in the same run. Run through scripts/bench.sh.
+// measured in the same run. Run through scripts/benchmarks.sh.
 
 #include "FigureTable.h"
 #include "SessionFigures.h"
