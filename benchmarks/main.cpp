@@ -6,26 +6,41 @@
 #include "StartupFigures.h"
 
 #include "platform/Application.h"
+#include "tools/commandline/CommandLine.h"
 
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <iostream>
 #include <string>
 
+namespace {
+
+// An hour per situation is more than any run needs.
+constexpr std::uint64_t MaxCpuSeconds = 3600;
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "--empty-window") == 0)
-        return RunEmptyWindow(argc, argv);
-    // Seconds over which CPU use is measured in each situation.
-    int cpuSeconds = 20;
-    if (argc > 2 && std::strcmp(argv[1], "--cpu-seconds") == 0)
-        cpuSeconds = std::max(1, std::atoi(argv[2]));
-
     if (std::getenv("QT_QPA_PLATFORM") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int appArgc = 1;
-    TApplication app(appArgc, argv);
+    TApplication app(argc, argv);
+
+    tools::CommandLine line("kw3608-benchmarks",
+                            "The KW3608 Programmer's figures against their floors, measured in the same run.");
+    const QCommandLineOption cpuSecondsOption(
+        "cpu-seconds", "Seconds over which CPU use is measured in each situation, 1 to 3600 (default 20).", "N",
+        "20");
+    // The start-up floor: the benchmarks start themselves with it.
+    QCommandLineOption emptyWindowOption("empty-window", "Show an empty window only.");
+    emptyWindowOption.setFlags(QCommandLineOption::HiddenFromHelp);
+    line.Parse(app, {cpuSecondsOption, emptyWindowOption});
+    if (line.IsSet(emptyWindowOption))
+        return RunEmptyWindow(app);
+    const int cpuSeconds =
+        static_cast<int>(line.WholeNumber(cpuSecondsOption, 1, MaxCpuSeconds, "a number of seconds"));
+
     try {
         const StartupFigures startup = MeasureStartup();
         std::vector<Figure> figures = SessionFigures(cpuSeconds).Measure();
