@@ -47,7 +47,7 @@ void SoakReport::Print(std::ostream& out) const
 void SoakReport::PrintProgress(std::ostream& out, double minutesSoFar) const
 {
     out << std::fixed << std::setprecision(1) << "kw3608-soak: " << minutesSoFar << " of " << minutes
-        << " minutes: " << Total(faults) << " faults" << Breakdown(faults) << ", " << recoveries
-        << " recovered; " << Total(programming) << " programming runs; " << cycles << " monitoring cycles; "
-        << violations.size() << " failures" << std::endl;
+        << " minutes; faults injected " << Total(faults) << Breakdown(faults) << ", recovered from "
+        << recoveries << "; programming runs " << Total(programming) << "; monitoring cycles " << cycles
+        << "; failures " << violations.size() << std::endl;
 }
