@@ -93,6 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCommandLine{"LatencyFraction", SimProgram, {"--latency", "1.5"}, "--latency \"1.5\""},
                       BadCommandLine{"LatencyBeyondAMinute", SimProgram, {"--latency", "60001"}, "60000"},
                       BadCommandLine{"UnknownOption", SimProgram, {"--speed", "9600"}, "speed"},
+                      // Listed by Qt's own help option, but acted on only by a parser that
+                      // ends a bad line with status 1; the simulator once started on it.
+                      BadCommandLine{"HelpAll", SimProgram, {"--help-all"}, "help-all"},
                       BadCommandLine{"StrayArgument", SimProgram, {"--quiet", "extra"}, "\"extra\""}),
     CaseName);
 

@@ -27,10 +27,13 @@ std::string Plain(double value)
 
 }  // namespace
 
-CommandLine::CommandLine(std::string program, const QString& description) : program_(std::move(program))
+// Not QCommandLineParser::addHelpOption: it also lists --help-all, which only
+// QCommandLineParser::process acts on, and process ends a bad line with status 1.
+CommandLine::CommandLine(std::string program, const QString& description)
+    : program_(std::move(program)), help_(QStringList{"h", "help"}, "Displays this help.")
 {
     parser_.setApplicationDescription(description);
-    parser_.addHelpOption();
+    parser_.addOption(help_);
 }
 
 void CommandLine::Parse(const QCoreApplication& app, const QList<QCommandLineOption>& options)
@@ -38,7 +41,7 @@ void CommandLine::Parse(const QCoreApplication& app, const QList<QCommandLineOpt
     parser_.addOptions(options);
     if (!parser_.parse(app.arguments()))
         Fail(parser_.errorText().toStdString());
-    if (parser_.isSet("help"))
+    if (parser_.isSet(help_))
         parser_.showHelp(0);
     if (!parser_.positionalArguments().isEmpty())
         Fail("unexpected argument \"" + parser_.positionalArguments().front().toStdString() + "\".");

@@ -38,6 +38,7 @@ public:
 
 private:
     std::string program_;
+    QCommandLineOption help_;
     QCommandLineParser parser_;
 };
 
