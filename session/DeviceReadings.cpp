@@ -1,3 +1,5 @@
+// The no-value markers the states compare a reply's value with.
+
 #include "session/DeviceReadings.h"
 
 const std::string EmptyIdentity;

@@ -1,3 +1,6 @@
+// The window's operations that run the session: the tick, its dispatch to the
+// state actions, port discovery and a lost line.
+
 #include "platform/Exception.h"
 #include "platform/RadioGroup.h"
 #include "platform/Timer.h"

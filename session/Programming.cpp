@@ -1,3 +1,6 @@
+// The window's operations that program the transmitter: "Update Transmitter"
+// and the prepare, write and verify state of each setting.
+
 #include "platform/RadioGroup.h"
 #include "platform/TnrComm.h"
 #include "session/Registers.h"

@@ -1,3 +1,5 @@
+// The window's operations that read the transmitter and monitor its temperature.
+
 #include "platform/RadioGroup.h"
 #include "window/Form.h"
 #include "window/NumberText.h"

@@ -1,3 +1,6 @@
+// The window's operations that request and write the transmitter's registers,
+// and the decoding of the values they hold.
+
 #include "session/Registers.h"
 
 #include "platform/RadioGroup.h"

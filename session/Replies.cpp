@@ -1,3 +1,5 @@
+// The window's receive handler: each reply goes to the state that awaits it.
+
 #include "platform/Timer.h"
 #include "session/Registers.h"
 #include "window/Form.h"

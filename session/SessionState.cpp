@@ -1,3 +1,5 @@
+// The session states' trace texts and the product type a transmitter answers with.
+
 #include "session/SessionState.h"
 
 const std::array<std::string, SessionStateCount> StateNames = {

@@ -2,47 +2,22 @@
 // the device path to open, logs every frame, and serves until SIGINT/SIGTERM.
 
 #include "platform/TerminationSignals.h"
+#include "tools/commandline/CommandLine.h"
 #include "tools/simulator/Transmitter.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QRegularExpression>
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <string>
 
 namespace {
 
-// The exit status of a command line that cannot be used.
-constexpr int UsageError = 2;
 // TXIDs are three bytes on the wire.
 constexpr std::uint64_t MaxTxid = 16777215;
 // Far beyond the programmer's 3000 ms reply timeout.
 constexpr std::uint64_t MaxLatencyMs = 60000;
-
-[[noreturn]] void FailUsage(const std::string& message)
-{
-    std::fprintf(stderr, "kw3608-sim: %s\nTry 'kw3608-sim --help'.\n", message.c_str());
-    std::exit(UsageError);
-}
-
-// The option's value as a whole decimal number from 0 to max: digits only, no
-// sign, spaces or other bases.
-std::uint64_t WholeNumber(const QCommandLineParser& parser, const QString& option, std::uint64_t max,
-                          const std::string& meaning)
-{
-    const QString text = parser.value(option);
-    static const QRegularExpression digits("^[0-9]{1,12}$");
-    bool ok = digits.match(text).hasMatch();
-    const std::uint64_t value = ok ? text.toULongLong(&ok) : 0;
-    if (!ok || value > max)
-        FailUsage("--" + option.toStdString() + " \"" + text.toStdString() + "\" is not " + meaning +
-                  ": give a whole number from 0 to " + std::to_string(max) + ".");
-    return value;
-}
 
 const char* KindText(sim::RecordKind kind)
 {
@@ -72,13 +47,10 @@ struct Options {
     bool quiet = false;
 };
 
-// A command line that cannot be used ends the program with UsageError and a
-// message naming what is wrong, before any line is opened.
+// A command line that cannot be used ends the program before any line is opened.
 Options ParseOptions(const QCoreApplication& app)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription("A simulated KW3608 transmitter on a pseudo-terminal.");
-    const QCommandLineOption help = parser.addHelpOption();
+    tools::CommandLine line("kw3608-sim", "A simulated KW3608 transmitter on a pseudo-terminal.");
     const QCommandLineOption txid("txid", "The transmitter's TXID, 0 to 16777215 (default 123456).", "n",
                                   "123456");
     const QCommandLineOption probe("probe", "Start with the external probe selected (58 = 158, 12 = 7).");
@@ -87,20 +59,14 @@ Options ParseOptions(const QCoreApplication& app)
     const QCommandLineOption latency("latency", "Reply latency in milliseconds, 0 to 60000 (default 0).", "ms",
                                      "0");
     const QCommandLineOption quiet("quiet", "Do not print the frames.");
-    parser.addOptions({txid, probe, unattached, paced, latency, quiet});
-    if (!parser.parse(app.arguments()))
-        FailUsage(parser.errorText().toStdString());
-    if (parser.isSet(help))
-        parser.showHelp(0);
-    if (!parser.positionalArguments().isEmpty())
-        FailUsage("unexpected argument \"" + parser.positionalArguments().front().toStdString() + "\".");
+    line.Parse(app, {txid, probe, unattached, paced, latency, quiet});
     Options options;
-    options.txid = static_cast<std::uint32_t>(WholeNumber(parser, "txid", MaxTxid, "a TXID"));
-    options.probe = parser.isSet(probe);
-    options.probeUnattached = parser.isSet(unattached);
-    options.paced = parser.isSet(paced);
-    options.latencyMs = static_cast<int>(WholeNumber(parser, "latency", MaxLatencyMs, "a latency in milliseconds"));
-    options.quiet = parser.isSet(quiet);
+    options.txid = static_cast<std::uint32_t>(line.WholeNumber(txid, 0, MaxTxid, "a TXID"));
+    options.probe = line.IsSet(probe);
+    options.probeUnattached = line.IsSet(unattached);
+    options.paced = line.IsSet(paced);
+    options.latencyMs = static_cast<int>(line.WholeNumber(latency, 0, MaxLatencyMs, "a latency in milliseconds"));
+    options.quiet = line.IsSet(quiet);
     return options;
 }
 

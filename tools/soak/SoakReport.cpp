@@ -43,3 +43,11 @@ void SoakReport::Print(std::ostream& out) const
         out << "  FAILED: " << violation << "\n";
     out << "result: " << (Passed() ? "pass" : "FAIL") << "\n";
 }
+
+void SoakReport::PrintProgress(std::ostream& out, double minutesSoFar) const
+{
+    out << std::fixed << std::setprecision(1) << "kw3608-soak: " << minutesSoFar << " of " << minutes
+        << " minutes; faults injected " << Total(faults) << Breakdown(faults) << ", recovered from "
+        << recoveries << "; programming runs " << Total(programming) << "; monitoring cycles " << cycles
+        << "; failures " << violations.size() << std::endl;
+}

@@ -14,6 +14,7 @@ struct SoakReport {
     long reads = 0;   // complete reads of the transmitter
     std::map<std::string, int> programming;  // outcome -> runs
     std::map<std::string, int> faults;       // kind -> times injected
+    long recoveries = 0;  // faults that ended with nothing found wrong
     std::chrono::milliseconds worstReturn{0};
     std::string worstReturnFault;
     std::chrono::milliseconds longestLateTick{0};
@@ -25,4 +26,6 @@ struct SoakReport {
 
     bool Passed() const { return violations.empty(); }
     void Print(std::ostream& out) const;
+    // One line on how the run goes so far, for a long run to say as it goes.
+    void PrintProgress(std::ostream& out, double minutesSoFar) const;
 };

@@ -78,7 +78,9 @@ SoakReport SoakRun::Run()
         // The lines are counted as they come; none is needed afterwards.
         trace_.Clear();
         if (Clock::now() >= nextFault) {
+            const std::size_t failuresBefore = report_.violations.size();
             InjectFault();
+            report_.recoveries += report_.violations.size() == failuresBefore;
             nextFault = Clock::now() + std::chrono::seconds(Seconds(10, 40));
         } else if (Clock::now() >= nextProgramming && Monitoring()) {
             ProgramOnce();

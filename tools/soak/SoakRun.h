@@ -25,6 +25,8 @@ public:
     ~SoakRun();
 
     SoakReport Run();
+    // What the run has counted so far, while it runs.
+    const SoakReport& SoFar() const { return report_; }
 
 private:
     using Settings = ProgrammedSettings;

@@ -2,6 +2,8 @@
 
 #include "FigureTable.h"
 
+#include "benchmarks/Floors.h"
+
 #include "tools/drive/TraceRecorder.h"
 #include "tools/drive/WindowSeams.h"
 
@@ -28,9 +30,9 @@ private:
 
     void StartOn(const std::string& devicePath);
     Read ReadOnce();
-    Figure PacedRead(double timerStep);
-    Figure UnpacedStep(double timerStep);
-    std::vector<Figure> UpdateAndMonitoring(double timerStep);
+    Figure PacedRead(floors::Milliseconds timerStep);
+    Figure UnpacedStep(floors::Milliseconds timerStep);
+    std::vector<Figure> UpdateAndMonitoring(floors::Milliseconds timerStep);
     double CpuMsPerMinute();
 
     int cpuSeconds_;

@@ -1,17 +1,13 @@
 #pragma once
 
-#include <chrono>
+#include "benchmarks/Floors.h"
+
 #include <string>
 
-// The floors the figures are judged against, measured in the same run.
+// This machine's floors, measured now: the median of many runs each.
 namespace floors {
 
-using Milliseconds = std::chrono::duration<double, std::milli>;
-
-// The time one byte takes on a 9600-baud 8N1 line: start, 8 data, stop bit.
-constexpr Milliseconds ByteTime{10.0 / 9.6};
-
-// What a 1 ms step of a precise Qt timer takes on this machine now.
+// What a 1 ms step of a precise Qt timer takes.
 Milliseconds TimerStep();
 
 // One read of the product type straight over the line to the simulator and

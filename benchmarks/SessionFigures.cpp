@@ -1,7 +1,10 @@
 #include "SessionFigures.h"
 
-#include "Floors.h"
 #include "SimulatorProcess.h"
+
+#include "benchmarks/Floors.h"
+#include "benchmarks/MachineFloors.h"
+#include "benchmarks/Median.h"
 
 #include "platform/RadioGroup.h"
 #include "tools/drive/ProcessFigures.h"
@@ -13,7 +16,6 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include <algorithm>
 #include <iomanip>
 #include <sstream>
 #include <stdexcept>
@@ -99,44 +101,36 @@ SessionFigures::Read SessionFigures::ReadOnce()
     return {MsBetween(trace_, recognised, read), ReceivedBytes(trace_, recognised, read)};
 }
 
-Figure SessionFigures::PacedRead(double timerStep)
+Figure SessionFigures::PacedRead(floors::Milliseconds timerStep)
 {
     SimulatorProcess simulator({"--paced"});
     StartOn(simulator.DevicePath());
     std::vector<Read> runs;
     for (int i = 0; i < ReadRuns; ++i)
         runs.push_back(ReadOnce());
-    std::nth_element(runs.begin(), runs.begin() + ReadRuns / 2, runs.end(),
-                     [](const Read& a, const Read& b) { return a.ms < b.ms; });
-    const Read median = runs[ReadRuns / 2];
-    // The simulated line hands over a reply's first byte at once and paces
-    // the rest one byte time apart, so a reply of n bytes spends n - 1 byte
-    // times on the wire; counting n would put the floor above what the line
-    // itself allows.
-    const double wireBytes = static_cast<double>(median.rxBytes) - ReadSteps;
-    const double floor = wireBytes * floors::ByteTime.count() + ReadSteps * timerStep;
+    const Read median = Median(runs, &Read::ms);
+    const double floor = floors::PacedRead(median.rxBytes, ReadSteps, timerStep).count();
     return {"read after recognition, 9600-baud pacing", median.ms, floor, "ms", "ratio <= 1.10"};
 }
 
-Figure SessionFigures::UnpacedStep(double timerStep)
+Figure SessionFigures::UnpacedStep(floors::Milliseconds timerStep)
 {
     SimulatorProcess simulator({});
     // The line to itself first: the window must not hold it yet.
-    const double roundTrip = floors::RoundTrip(simulator.DevicePath()).count();
+    const floors::Milliseconds roundTrip = floors::RoundTrip(simulator.DevicePath());
     StartOn(simulator.DevicePath());
     std::vector<double> perStep;
     for (int i = 0; i < ReadRuns * 2; ++i)
         perStep.push_back(ReadOnce().ms / ReadSteps);
-    std::nth_element(perStep.begin(), perStep.begin() + ReadRuns, perStep.end());
-    const double step = perStep[ReadRuns];
-    const double floor = timerStep + roundTrip;
+    const double step = Median(perStep);
+    const double floor = floors::UnpacedStep(timerStep, roundTrip).count();
     return {"request/reply step, no pacing", step, floor, "ms",
             "step - floor <= 0.3 ms (here " + Fixed(step - floor, 3) + ")"};
 }
 
 // "Update Transmitter" of all six settings on a paced line, then the
 // session's cost while it monitors.
-std::vector<Figure> SessionFigures::UpdateAndMonitoring(double timerStep)
+std::vector<Figure> SessionFigures::UpdateAndMonitoring(floors::Milliseconds timerStep)
 {
     SimulatorProcess simulator({"--paced"});
     StartOn(simulator.DevicePath());
@@ -156,8 +150,8 @@ std::vector<Figure> SessionFigures::UpdateAndMonitoring(double timerStep)
     if (trace_.Find("DEVICE FAILED", start))
         throw std::runtime_error("the programming run failed");
     const int ticks = Ticks(trace_, start, done + 1);
-    const double floor = ReceivedBytes(trace_, start, done) * floors::ByteTime.count() +
-                         WritesOfAllSettings * 1000.0 + (ticks - WritesOfAllSettings) * timerStep;
+    const int received = ReceivedBytes(trace_, start, done);
+    const double floor = floors::Update(received, ticks, WritesOfAllSettings, timerStep).count();
     Figure update{"\"Update Transmitter\", all six settings", MsBetween(trace_, start, done), floor, "ms",
                   "ratio near 1"};
 
@@ -198,7 +192,7 @@ double SessionFigures::CpuMsPerMinute()
 
 std::vector<Figure> SessionFigures::Measure()
 {
-    const double timerStep = floors::TimerStep().count();
+    const floors::Milliseconds timerStep = floors::TimerStep();
     std::vector<Figure> figures;
     figures.push_back(PacedRead(timerStep));
     figures.push_back(UnpacedStep(timerStep));

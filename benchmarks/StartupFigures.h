@@ -4,6 +4,8 @@
 
 #include <vector>
 
+class QApplication;
+
 // Start-up of the programmer to its first scan, against an empty Qt window
 // started the same way in the same run; and the empty window's resident
 // memory, the floor of the programmer's.
@@ -16,4 +18,4 @@ StartupFigures MeasureStartup();
 
 // The empty window's side: shows a plain window and, once the event loop
 // runs, prints "shown" and its resident memory in kB to standard error.
-int RunEmptyWindow(int argc, char** argv);
+int RunEmptyWindow(QApplication& app);

@@ -1,10 +1,11 @@
-#include "Floors.h"
+#include "benchmarks/MachineFloors.h"
+
+#include "benchmarks/Median.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <stdexcept>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace floors {
@@ -19,20 +21,19 @@ namespace floors {
 namespace {
 
 template <typename Measure>
-Milliseconds Median(int times, Measure measure)
+Milliseconds MedianOf(int times, Measure measure)
 {
-    std::vector<double> samples;
+    std::vector<Milliseconds> samples;
     for (int i = 0; i < times; ++i)
-        samples.push_back(measure().count());
-    std::nth_element(samples.begin(), samples.begin() + times / 2, samples.end());
-    return Milliseconds(samples[static_cast<std::size_t>(times / 2)]);
+        samples.push_back(measure());
+    return Median(std::move(samples));
 }
 
 }  // namespace
 
 Milliseconds TimerStep()
 {
-    return Median(200, [] {
+    return MedianOf(200, [] {
         QElapsedTimer clock;
         QEventLoop loop;
         clock.start();
@@ -69,7 +70,7 @@ Milliseconds RoundTrip(const std::string& devicePath)
         }
         return Milliseconds(clock.nsecsElapsed() / 1e6);
     };
-    const Milliseconds result = Median(50, once);
+    const Milliseconds result = MedianOf(50, once);
     ::close(fd);
     return result;
 }

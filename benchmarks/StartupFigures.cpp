@@ -1,5 +1,6 @@
 #include "StartupFigures.h"
 
+#include "benchmarks/Median.h"
 #include "tools/drive/ProcessFigures.h"
 
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -54,13 +54,6 @@ Start TimeStart(const QString& program, const QStringList& arguments, const QStr
     return start;
 }
 
-double Median(std::vector<double> values)
-{
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2),
-                     values.end());
-    return values[values.size() / 2];
-}
-
 }  // namespace
 
 StartupFigures MeasureStartup()
@@ -79,9 +72,8 @@ StartupFigures MeasureStartup()
     return {{"start-up to the first scan", Median(programmer), Median(empty), "ms", "-"}, Median(emptyResident)};
 }
 
-int RunEmptyWindow(int argc, char** argv)
+int RunEmptyWindow(QApplication& app)
 {
-    QApplication app(argc, argv);
     QWidget window;
     window.resize(562, 294);
     window.show();
