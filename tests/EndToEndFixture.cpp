@@ -36,6 +36,8 @@ void EndToEndFixture::SetUp()
     SetTraceSink([this](const std::string& line) {
         const std::string status = form_ ? form_->StatusPanel1->text().toStdString() : std::string();
         trace_.push_back({line, MessageOf(line), Clock::now(), status});
+        if (traceWatch_)
+            traceWatch_(trace_.back().message);
     });
     SetExceptionDisplay([this](const std::string& message) { exceptions_.push_back(message); });
 }
@@ -45,6 +47,7 @@ void EndToEndFixture::TearDown()
     StopProgram();
     TnrComm::SetDeviceLister({});
     SetTraceSink({});
+    traceWatch_ = {};
     SetExceptionDisplay({});
     lines_.clear();
     transmitters_.clear();

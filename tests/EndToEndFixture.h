@@ -14,6 +14,7 @@
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Runs the real program window (offscreen, shown) against simulated
@@ -108,6 +109,10 @@ protected:
     // Serves the event loop for a while (for checks that nothing happens).
     static void Serve(int ms);
 
+    // Called with each trace message as it is written, for checks that must
+    // look at the simulated transmitters at that very moment.
+    void OnTraceMessage(std::function<void(const std::string&)> watch) { traceWatch_ = std::move(watch); }
+
     // Messages that reached the exception display.
     const std::vector<std::string>& Exceptions() const { return exceptions_; }
 
@@ -134,4 +139,5 @@ private:
     std::unique_ptr<TProgrammerForm> form_;
     std::vector<TraceEntry> trace_;
     std::vector<std::string> exceptions_;
+    std::function<void(const std::string&)> traceWatch_;
 };
