@@ -21,6 +21,19 @@ void TProgrammerForm::SetState(SessionState state, int intervalMs)
     // passes here: what was read may no longer describe the transmitter.
     if ((state == SCAN_BEGIN || state == SCAN_NEXT) && transmitterKnown_ == TransmitterKnowledge::ReadCompletely)
         transmitterKnown_ = TransmitterKnowledge::Recognised;
+    if (state != CHECKING)
+        txidCheckAsked_ = false;
+    ShowProgrammingUnderWay(state >= CHECKING && state <= FAILED);
+}
+
+// A busy cursor over the window from CHECKING until the outcome is shown or
+// the run is abandoned; every way out of a run passes through SetState.
+void TProgrammerForm::ShowProgrammingUnderWay(bool underWay)
+{
+    if (underWay)
+        setCursor(Qt::BusyCursor);
+    else if (testAttribute(Qt::WA_SetCursor))
+        unsetCursor();
 }
 
 // One tick: trace the state, run its action. Any failure is traced and the
@@ -156,6 +169,13 @@ void TProgrammerForm::ReadingPti()
         SetState(SCAN_NEXT, 1);
         return;
     }
+    ReadRecognisedTransmitter();
+}
+
+// A KW3608 answers on the open port: its TXID and configuration are read from
+// the start into a window reset to the defaults.
+void TProgrammerForm::ReadRecognisedTransmitter()
+{
     transmitterKnown_ = TransmitterKnowledge::Recognised;
     ShowConnection(true);
     Report("reading TXID", false);

@@ -50,19 +50,48 @@ void TProgrammerForm::ButtonUpdateDeviceClick(QObject* /*Sender*/)
         Report("Transmitter not read yet - nothing was written", true);
         return;
     }
+    txidCheckAsked_ = false;
     SetState(CHECKING, 1);
 }
 
+// The run begins by asking the transmitter on the line for its TXID, as
+// monitoring does: the line may have stayed while the cable's other end moved
+// to another transmitter, whose values the window has never read. CHECKING
+// runs twice: it asks, then (1 ms after the reply, or 3000 ms without one)
+// judges the answer.
 void TProgrammerForm::Checking()
 {
-    SetState(PREPARE_TEMP_SOURCE, 1);
+    if (!txidCheckAsked_) {
+        txidCheckAsked_ = true;
+        Readings.Txid = NoTxidText;
+        RequestTxid();
+        SetState(CHECKING, 3000);
+        return;
+    }
+    if (Readings.Txid == WindowTxid()) {
+        SetState(PREPARE_TEMP_SOURCE, 1);
+        return;
+    }
+    if (Readings.Txid == NoTxidText) {
+        // As a lost TXID in monitoring: port discovery after the same pause.
+        Report("No transmitter connected - nothing was written", true);
+        SetState(SCAN_BEGIN, 3000);
+        return;
+    }
+    Report("Another transmitter is connected - nothing was written", true);
+    ReadRecognisedTransmitter();
 }
 
+// From the moment a write is sent until its read-back arrives, what the
+// register holds is unknown: each PREPARE that writes sets its reading to the
+// no-value marker, so a run started again in between writes it again and
+// verifies it instead of taking the old reading for the register's content.
 void TProgrammerForm::PrepareTempSource()
 {
     if (Readings.TempSource != RadioGroupTempSensor->ItemIndex()) {
         Report("writing temperature probe configuration", false);
         SetState(WRITING_TEMP_SOURCE, 3000);
+        Readings.TempSource = NoTempSource;
         WriteTempSource();
     } else {
         SetState(PREPARE_TEMP_THRESH_HIGH, 1);
@@ -88,6 +117,7 @@ void TProgrammerForm::PrepareTempExternEnable()
 {
     Report("writing temperature probe configuration", false);
     SetState(WRITING_TEMP_EXTERN_ENABLE, 3000);
+    Readings.ExternEnable = NoInteger;
     WriteExternEnable();
 }
 
@@ -110,6 +140,7 @@ void TProgrammerForm::PrepareTempThreshHigh()
 {
     if (ThresholdText(Readings.ThreshHigh) != HighThreshold.ValueText()) {
         Report("writing temperature high threshold", false);
+        Readings.ThreshHigh = NoTemperature;
         WriteThreshHigh();
         SetState(WRITING_TEMP_THRESH_HIGH, 3000);
     } else {
@@ -136,6 +167,7 @@ void TProgrammerForm::PrepareTempThreshLow()
 {
     if (ThresholdText(Readings.ThreshLow) != LowThreshold.ValueText()) {
         Report("writing temperature low threshold", false);
+        Readings.ThreshLow = NoTemperature;
         WriteThreshLow();
         SetState(WRITING_TEMP_THRESH_LOW, 3000);
     } else {
@@ -162,6 +194,7 @@ void TProgrammerForm::PrepareSupInterval()
 {
     if (ListValue(ComboBoxSupervision) != Readings.SupInterval) {
         Report("writing supervision interval", false);
+        Readings.SupInterval = NoInteger;
         WriteSupInterval();
         SetState(WRITING_SUP_INTERVAL, 3000);
     } else {
@@ -188,6 +221,7 @@ void TProgrammerForm::PrepareMeasInterval()
 {
     if (ListValue(ComboBoxMeasurement) != Readings.MeasInterval) {
         Report("writing measurement interval", false);
+        Readings.MeasInterval = NoInteger;
         WriteMeasInterval();
         SetState(WRITING_MEAS_INTERVAL, 3000);
     } else {

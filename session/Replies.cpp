@@ -60,6 +60,7 @@ void TProgrammerForm::PortAfterReceive(QObject* /*Com*/, const std::uint8_t* Buf
         break;
     case Key(ReadReply, 5, READING_TXID):
     case Key(ReadReply, 5, MONITORING_TXID):
+    case Key(ReadReply, 5, CHECKING):
         Readings.Txid = DecodeIdentity(Framer.ReadUnsigned(3, ByteOrder::BigEndian));
         break;
     case Key(ReadReply, 6, READING_TEMP_THRESH_HIGH):

@@ -89,6 +89,8 @@ public:
     void Scanning();
     void ScanNext();
     void ReadingPti();
+    // After a KW3608 answered on the open port: reads it from the start.
+    void ReadRecognisedTransmitter();
 
     // Response handling.
     void PortAfterReceive(QObject* Com, const std::uint8_t* Buffer, std::uint32_t Received);
@@ -174,6 +176,7 @@ public:
 
 private:
     void RunStateAction();
+    void ShowProgrammingUnderWay(bool underWay);
     void BindEvents();
     void ScaleToScreen();
     bool CaptionsFit() const;
@@ -188,6 +191,8 @@ private:
     // and closing the port forgets the transmitter.
     enum class TransmitterKnowledge : std::uint8_t { None, Recognised, ReadCompletely };
     TransmitterKnowledge transmitterKnown_ = TransmitterKnowledge::None;
+    // CHECKING has asked for the TXID of this run and judges the answer next.
+    bool txidCheckAsked_ = false;
 };
 
 // The one main window.

@@ -12,8 +12,10 @@ std::string EndToEndFixture::AttachedLine::DevicePath() const
 
 void EndToEndFixture::SetUp()
 {
-    trace_.OnLine = [this](const TraceEntry&) {
+    trace_.OnLine = [this](const TraceEntry& entry) {
         statusLines_.push_back(form_ ? form_->StatusPanel1->text().toStdString() : std::string());
+        if (traceWatch_)
+            traceWatch_(entry.message);
     };
     seams_.emplace([this] { return DevicePaths(); }, trace_.Sink(),
                    [this](const std::string& message) { exceptions_.push_back(message); });
@@ -23,6 +25,7 @@ void EndToEndFixture::TearDown()
 {
     StopProgram();
     seams_.reset();
+    traceWatch_ = {};
     lines_.clear();
     transmitters_.clear();
     silentLines_.clear();

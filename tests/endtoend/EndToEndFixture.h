@@ -18,6 +18,7 @@
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Runs the real program window (offscreen, shown) against simulated
@@ -109,6 +110,10 @@ protected:
     // Serves the event loop for a while (for checks that nothing happens).
     static void Serve(int ms) { drive::Serve(ms); }
 
+    // Called with each trace message as it is written, for checks that must
+    // look at the simulated transmitters at that very moment.
+    void OnTraceMessage(std::function<void(const std::string&)> watch) { traceWatch_ = std::move(watch); }
+
     // Messages that reached the exception display.
     const std::vector<std::string>& Exceptions() const { return exceptions_; }
 
@@ -129,6 +134,7 @@ private:
     drive::TraceRecorder trace_;
     std::vector<std::string> statusLines_;  // one for each line of trace_
     std::vector<std::string> exceptions_;
+    std::function<void(const std::string&)> traceWatch_;
     std::optional<drive::WindowSeams> seams_;
     std::unique_ptr<TProgrammerForm> form_;
 };

@@ -1,11 +1,14 @@
 #include "endtoend/OperatorEndToEnd.h"
 
 #include "platform/Edit.h"
+#include "platform/RadioGroup.h"
 #include "platform/TnrComm.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QObject>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +39,7 @@ const std::string Programmed = "Transmitter programmed - ";
 const std::string DeviceFailed = "DEVICE FAILED - Please contact Elvorix Technical Services to report this incident.";
 const std::string NotConnected = "No transmitter connected - nothing was written";
 const std::string NotReadYet = "Transmitter not read yet - nothing was written";
+const std::string AnotherTransmitter = "Another transmitter is connected - nothing was written";
 
 enum class Fault { NoReply, Corrupted, SplitAtEveryByte, NoiseBefore, TrickleAfter, Unplug };
 
@@ -251,21 +255,28 @@ protected:
         StartProgram();
         const std::size_t read = WaitForLine("Transmitter read");
         WaitForState("MONITORING_TXID", read);
+        SetWindowSetting(number, true);
+        ClickUpdateTransmitter();
+    }
+
+    // The window's setting of the register: changed from the simulated
+    // transmitter's default, or back at it.
+    void SetWindowSetting(std::uint8_t number, bool changed)
+    {
         switch (number) {
         case reg::TempSource:
-        case reg::ExternEnable: ClickItem(Form().RadioGroupTempSensor, Probe); break;
+        case reg::ExternEnable: ClickItem(Form().RadioGroupTempSensor, changed ? Probe : Ambient); break;
         case reg::ThreshHigh:
-            Form().EditHigh->setText("85");
+            Form().EditHigh->setText(changed ? "85" : "80");
             Form().EditHighExit(nullptr);
             break;
         case reg::ThreshLow:
-            Form().EditLow->setText("35");
+            Form().EditLow->setText(changed ? "35" : "40");
             Form().EditLowExit(nullptr);
             break;
-        case reg::SupInterval: Form().ComboBoxSupervision->setCurrentIndex(3); break;
-        case reg::MeasInterval: Form().ComboBoxMeasurement->setCurrentIndex(2); break;
+        case reg::SupInterval: Form().ComboBoxSupervision->setCurrentIndex(changed ? 3 : 1); break;
+        case reg::MeasInterval: Form().ComboBoxMeasurement->setCurrentIndex(changed ? 2 : 0); break;
         }
-        ClickUpdateTransmitter();
     }
 
     std::optional<std::size_t> faultAt_;
@@ -486,4 +497,264 @@ TEST_F(FaultMatrix, UpdateInTheRecoveryWindowAfterAFailedTickWritesNothing)
     ExpectTicksKeptComing();
 }
 
+
+// ------------------------------------------- the far end of the cable changes
+
+// Every row: "Transmitter programmed" only while the transmitter on the line
+// holds every value the window shows; no write reaches a transmitter the
+// window has not read completely; the session goes back to monitoring
+// whatever is on the line, or to port discovery when nothing is.
+class CableEndFault : public FaultMatrix {
+protected:
+    void WatchClaimsAndWrites(sim::Transmitter& device)
+    {
+        OnTraceMessage([this, &device](const std::string& message) {
+            if (message.rfind(Programmed, 0) == 0)
+                ExpectLineHoldsTheWindowsValues(device);
+        });
+        QObject::connect(&device, &sim::Transmitter::FrameReceived, &device,
+                         [this, &device](const FrameRecord& r) {
+                             if (!r.IsWrite() || !device.OnCable())
+                                 return;
+                             EXPECT_TRUE(Form().TransmitterReadCompletely()) << r.Hex() << '\n' << TraceTail();
+                             EXPECT_EQ(std::to_string(device.Registers().Txid()),
+                                       Form().EditTXID->text().toStdString())
+                                 << "write " << r.Hex() << " reached a transmitter the window has not read";
+                         });
+    }
+
+    void ExpectLineHoldsTheWindowsValues(const sim::Transmitter& device)
+    {
+        TProgrammerForm& form = Form();
+        ASSERT_TRUE(device.Plugged() && device.OnCable()) << "programmed, with no transmitter on the line";
+        const bool probe = form.RadioGroupTempSensor->ItemIndex() == Probe;
+        const sim::RegisterBank& held = device.Registers();
+        EXPECT_EQ(std::to_string(held.Txid()), form.EditTXID->text().toStdString());
+        EXPECT_EQ(held.Bits(reg::TempSource), probe ? sim::value::SourceProbe : sim::value::SourceAmbient);
+        EXPECT_EQ(held.Bits(reg::ExternEnable), probe ? sim::value::ExternProbe : sim::value::ExternAmbient);
+        EXPECT_EQ(held.Bits(reg::ThreshHigh), sim::FloatBits(form.HighThreshold.Value()));
+        EXPECT_EQ(held.Bits(reg::ThreshLow), sim::FloatBits(form.LowThreshold.Value()));
+        EXPECT_EQ(held.Bits(reg::SupInterval),
+                  static_cast<std::uint32_t>(form.ComboBoxSupervision->currentText().toInt()) *
+                      sim::value::CountsPerMinute);
+        EXPECT_EQ(held.Bits(reg::MeasInterval),
+                  static_cast<std::uint32_t>(form.ComboBoxMeasurement->currentText().toInt()) *
+                      sim::value::CountsPerMinute);
+    }
+
+    // The other transmitter is read from the start and its TXID check passes.
+    std::size_t ExpectMonitoringTheOther(const std::string& txid, std::size_t from)
+    {
+        const std::size_t shown = WaitForLine("TXID is " + txid, from, 20000);
+        const std::size_t read = WaitForLine("Transmitter read", shown);
+        WaitForState("MONITORING_TEMP", read);
+        EXPECT_EQ(Form().EditTXID->text().toStdString(), txid);
+        return shown;
+    }
+
+    void ExpectDisconnected(std::size_t from)
+    {
+        ASSERT_TRUE(WaitFor([&] { return Form().StatusPanel0->text() == "disconnected"; }, 20000)) << TraceTail();
+        WaitForState("SCAN_BEGIN", from);
+    }
+};
+
+enum class CableEnd { Swapped, TakenOff };
+
+// Where the far end changes: at the run's TXID check, while a write waits
+// out the second after its ACK, at a read-back, in the pause after the
+// outcome, or while monitoring asks for the TXID or the temperature. The
+// request asked at that moment is the first one the new end answers.
+enum class RunStep { Checking, Writing, Verifying, OutcomePause, MonitoringTxid, MonitoringTemp };
+
+struct CableEndRow {
+    RunStep step;
+    Register written;  // for Writing and Verifying
+    CableEnd change;
+};
+
+std::string CableEndRowName(const CableEndRow& row)
+{
+    const char* steps[] = {"Checking", "Writing", "Verifying", "OutcomePause", "MonitoringTxid", "MonitoringTemp"};
+    std::string name = steps[static_cast<int>(row.step)];
+    if (row.step == RunStep::Writing || row.step == RunStep::Verifying)
+        name += row.written.name;
+    return name + (row.change == CableEnd::Swapped ? "_Swapped" : "_TakenOff");
+}
+
+void PrintTo(const CableEndRow& row, std::ostream* out)
+{
+    *out << CableEndRowName(row);
+}
+
+std::vector<CableEndRow> CableEndRows()
+{
+    std::vector<CableEndRow> rows;
+    for (const CableEnd change : {CableEnd::Swapped, CableEnd::TakenOff}) {
+        rows.push_back({RunStep::Checking, WrittenRegisters[2], change});
+        for (const RunStep step : {RunStep::Writing, RunStep::Verifying})
+            for (const Register& r : WrittenRegisters)
+                rows.push_back({step, r, change});
+        for (const RunStep step : {RunStep::OutcomePause, RunStep::MonitoringTxid, RunStep::MonitoringTemp})
+            rows.push_back({step, WrittenRegisters[2], change});
+    }
+    return rows;
+}
+
+class CableEndChanges : public CableEndFault, public ::testing::WithParamInterface<CableEndRow> {};
+
+TEST_P(CableEndChanges, ProgrammedOnlyWhenTrueNothingWrittenUnreadAndTheSessionFollows)
+{
+    const CableEndRow& row = GetParam();
+    sim::Transmitter& device = AddTransmitter();
+    const std::string other = std::to_string(device.SecondTransmitter().Txid());
+    WatchClaimsAndWrites(device);
+    const std::function<void()> change = [&device, &row] {
+        if (row.change == CableEnd::Swapped)
+            device.PutOtherOnCable();
+        else
+            device.TakeOffCable();
+    };
+    const std::uint8_t number = row.written.number;
+    switch (row.step) {
+    case RunStep::Checking:
+        OnFirstRequest(device, [this](const FrameRecord& r) { return r.IsRead() && r.Register() == reg::Txid &&
+                                                                     Form().State() == CHECKING; },
+                       change);
+        break;
+    case RunStep::Writing:
+        // Within the second after the ACK, before the read-back is asked.
+        OnFirstRequest(device, [number](const FrameRecord& r) { return r.IsWrite() && r.Register() == number; },
+                       [change] { QTimer::singleShot(300, change); });
+        break;
+    case RunStep::Verifying: OnFirstRequest(device, ReadBackOf(device, number), change); break;
+    case RunStep::OutcomePause:
+    case RunStep::MonitoringTxid:
+    case RunStep::MonitoringTemp: break;
+    }
+
+    const bool monitoringOnly = row.step == RunStep::MonitoringTxid || row.step == RunStep::MonitoringTemp;
+    if (monitoringOnly) {
+        StartProgram();
+        const std::size_t read = WaitForLine("Transmitter read");
+        const std::uint8_t asked = row.step == RunStep::MonitoringTxid ? reg::Txid : reg::AmbientTemp;
+        OnFirstRequest(device, [asked](const FrameRecord& r) { return r.IsRead() && r.Register() == asked; }, change);
+        WaitForState("MONITORING_TXID", read);
+    } else {
+        ReadThenUpdate(number);
+    }
+    if (row.step == RunStep::OutcomePause) {
+        WaitForLine(Programmed);
+        faultAt_ = TraceSize();
+        faultTime_ = Clock::now();
+        change();
+    }
+    ASSERT_TRUE(WaitFor([&] { return faultAt_.has_value(); })) << TraceTail();
+    const std::size_t at = *faultAt_;
+
+    const bool midRun = row.step == RunStep::Writing || row.step == RunStep::Verifying;
+    if (row.change == CableEnd::Swapped) {
+        const std::size_t shown = ExpectMonitoringTheOther(other, at);
+        if (row.step == RunStep::Checking) {
+            EXPECT_TRUE(FindLine(AnotherTransmitter, at).has_value()) << TraceTail(60);
+            EXPECT_EQ(Form().StatusPanel1->text().toStdString(), "Transmitter read");
+        }
+        if (monitoringOnly) {
+            RecordProperty("ms_to_new_txid", static_cast<int>(Between(at, shown).count()));
+        }
+    } else {
+        ExpectDisconnected(at);
+        if (row.step == RunStep::Checking) {
+            EXPECT_TRUE(FindLine(NotConnected, at).has_value()) << TraceTail(60);
+        }
+        EXPECT_FALSE(FindLine("Transmitter read", at).has_value()) << TraceTail(60);
+    }
+    if (midRun) {
+        EXPECT_TRUE(FindLine(DeviceFailed, at).has_value()) << TraceTail(60);
+    }
+    if (row.step != RunStep::OutcomePause) {
+        EXPECT_FALSE(FindLine(Programmed, at).has_value()) << TraceTail(60);
+    }
+    if (row.step == RunStep::Checking) {
+        EXPECT_FALSE(FindLine("TX: 62", at).has_value()) << "written after the check:\n" << TraceTail(60);
+    }
+    ExpectTicksKeptComing();
+}
+
+INSTANTIATE_TEST_SUITE_P(, CableEndChanges, ::testing::ValuesIn(CableEndRows()),
+                         [](const auto& info) { return CableEndRowName(info.param); });
+
+// ------------------------------------------- Update pressed again mid-run
+
+// Pressed again once a write was acknowledged (its read-back not yet asked)
+// or while its read-back is on its way, with the window set back to the
+// value the transmitter held before: the register is written again and read
+// back, never taken as holding the old value.
+struct AgainRow {
+    RunStep step;  // Writing or Verifying
+    Register written;
+};
+
+std::string AgainRowName(const AgainRow& row)
+{
+    return std::string(row.step == RunStep::Writing ? "Writing" : "Verifying") + row.written.name;
+}
+
+void PrintTo(const AgainRow& row, std::ostream* out)
+{
+    *out << AgainRowName(row);
+}
+
+std::vector<AgainRow> AgainRows()
+{
+    std::vector<AgainRow> rows;
+    for (const RunStep step : {RunStep::Writing, RunStep::Verifying})
+        for (const Register& r : WrittenRegisters)
+            rows.push_back({step, r});
+    return rows;
+}
+
+class UpdateAgainMidRun : public CableEndFault, public ::testing::WithParamInterface<AgainRow> {};
+
+TEST_P(UpdateAgainMidRun, WritesTheUnverifiedRegisterAgainAndClaimsOnlyWhatHolds)
+{
+    const AgainRow& row = GetParam();
+    sim::Transmitter& device = AddTransmitter();
+    WatchClaimsAndWrites(device);
+    const std::uint8_t number = row.written.number;
+    SessionState pressedIn = SCAN_BEGIN;
+    const std::function<void()> pressAgain = [this, number, &pressedIn] {
+        pressedIn = Form().State();
+        SetWindowSetting(number, false);
+        ClickUpdateTransmitter();
+    };
+    if (row.step == RunStep::Writing)
+        OnFirstRequest(device, [number](const FrameRecord& r) { return r.IsWrite() && r.Register() == number; },
+                       [pressAgain] { QTimer::singleShot(300, pressAgain); });
+    else
+        OnFirstRequest(device, ReadBackOf(device, number), pressAgain);
+    ReadThenUpdate(number);
+    ASSERT_TRUE(WaitFor([&] { return faultAt_.has_value(); })) << TraceTail();
+    ASSERT_TRUE(WaitFor([&] { return pressedIn != SCAN_BEGIN; }, 2000));
+    EXPECT_EQ(std::string(StateNames[pressedIn]).substr(0, 4), row.step == RunStep::Writing ? "WRIT" : "VERI");
+
+    // Back to monitoring the same transmitter, with the window's values on it.
+    const std::size_t outcome = WaitForLineMatching(std::regex("^(" + Programmed + "|" + NotConnected + ")"),
+                                                    *faultAt_, 20000);
+    if (Message(outcome).rfind(Programmed, 0) == 0) {
+        const std::vector<FrameRecord> writes = device.WritesTo(number);
+        EXPECT_GE(writes.size(), 2u) << "the register was not written again";
+        WaitForState("MONITORING_TXID", outcome);
+    } else {
+        // The read-back's late reply took the TXID reply's place: nothing was
+        // written, and the transmitter is read afresh.
+        ASSERT_EQ(row.step, RunStep::Verifying) << TraceTail(60);
+        WaitForState("MONITORING_TEMP", WaitForLine("Transmitter read", outcome, 20000));
+    }
+    ExpectLineHoldsTheWindowsValues(device);
+    ExpectTicksKeptComing();
+}
+
+INSTANTIATE_TEST_SUITE_P(, UpdateAgainMidRun, ::testing::ValuesIn(AgainRows()),
+                         [](const auto& info) { return AgainRowName(info.param); });
 }  // namespace

@@ -43,6 +43,15 @@ std::vector<std::string> RequestsHex(const sim::Transmitter& device)
     return hex;
 }
 
+// Every run begins with the TXID read that confirms the transmitter.
+const std::string TxidCheck = "61 03 FE 62";
+
+std::vector<std::string> AfterTheCheck(std::vector<std::string> requests)
+{
+    requests.insert(requests.begin(), TxidCheck);
+    return requests;
+}
+
 // Makes the transmitter ignore reads of reg once it has taken a write of it,
 // while the write itself is still acknowledged.
 void SilentForReadsAfterWrite(sim::Transmitter& device, std::uint8_t reg)
@@ -133,10 +142,13 @@ TEST_P(OneChangedThreshold, IsTheOnlyRegisterWrittenAndIsVerifiedByItsReadBack)
     const std::size_t clicked = ClickUpdate();
     const std::size_t success = WaitForState("SUCCESS", clicked);
     // Only the one register, written and read back; 58, 12, 34, 4, 8 untouched.
-    EXPECT_EQ(RequestsHex(device), (std::vector<std::string>{"62 07 1A 00 00 AA 42 6F", "61 03 1A 7E"}));
+    EXPECT_EQ(RequestsHex(device), AfterTheCheck({"62 07 1A 00 00 AA 42 6F", "61 03 1A 7E"}));
     const std::size_t resumed = WaitForState("MONITORING_BEGIN", success);
 
     std::vector<Step> steps{State("CHECKING"),
+                            Line("TX: " + TxidCheck),
+                            Rx("61 05 01 E2 40 89"),
+                            State("CHECKING"),
                             State("PREPARE_TEMP_SOURCE"),
                             State("PREPARE_TEMP_THRESH_HIGH"),
                             Line("writing temperature high threshold"),
@@ -215,7 +227,7 @@ TEST_P(SourceChange, WritesAndVerifiesBothSourceRegistersAndThresholdsMovedIntoT
     EXPECT_EQ(Text(Form().EditLow), c.lowShown);
     const std::size_t clicked = ClickUpdate();
     const std::size_t success = WaitForState("SUCCESS", clicked);
-    EXPECT_EQ(RequestsHex(device), c.requests);
+    EXPECT_EQ(RequestsHex(device), AfterTheCheck(c.requests));
 
     EXPECT_EQ(MessagesStartingWith(clicked, {"writing ", "TX: 62 "}), c.writes);
     const std::size_t verified = WaitForState("VERIFYING_TEMP_EXTERN_ENABLE", clicked);
@@ -305,7 +317,7 @@ TEST_P(VerificationFailure, EndsTheRunAtOnceWithTheDeviceFailedMessage)
     const std::size_t clicked = ClickUpdate();
 
     const std::size_t failed = WaitForState("FAILED", clicked);
-    EXPECT_EQ(RequestsHex(device), c.requests);
+    EXPECT_EQ(RequestsHex(device), AfterTheCheck(c.requests));
     const std::size_t readBack = WaitForLine(c.readBack, clicked);
     const std::size_t verifying = WaitForState(c.verifying, readBack);
     EXPECT_EQ(NextStateLine(verifying + 1), failed) << "the mismatch did not end the run at once";
@@ -381,12 +393,12 @@ TEST_F(ProgrammingEndToEndTest, EverySettingChangedIsWrittenInOrderAndASecondRun
     EXPECT_EQ(form.HighThreshold.ValueText(), "78.8000030517578");
 
     const std::size_t success = WaitForState("SUCCESS", clicked, 30000);
-    EXPECT_EQ(RequestsHex(device), (std::vector<std::string>{"62 05 3A 00 9E 3F", "61 03 3A 9E",
-                                                            "62 04 0C 07 79", "61 03 0C 70",
-                                                            "62 07 1A 9A 99 9D 42 95", "61 03 1A 7E",
-                                                            "62 07 22 CD CC 1C 42 82", "61 03 22 86",
-                                                            "62 07 04 C0 C6 2D 00 20", "61 03 04 68",
-                                                            "62 07 08 60 E3 16 00 CA", "61 03 08 6C"}));
+    EXPECT_EQ(RequestsHex(device), AfterTheCheck({"62 05 3A 00 9E 3F", "61 03 3A 9E",
+                                                  "62 04 0C 07 79", "61 03 0C 70",
+                                                  "62 07 1A 9A 99 9D 42 95", "61 03 1A 7E",
+                                                  "62 07 22 CD CC 1C 42 82", "61 03 22 86",
+                                                  "62 07 04 C0 C6 2D 00 20", "61 03 04 68",
+                                                  "62 07 08 60 E3 16 00 CA", "61 03 08 6C"}));
     EXPECT_EQ(MessagesStartingWith(clicked, {"writing "}),
               (std::vector<std::string>{"writing temperature probe configuration",
                                         "writing temperature probe configuration",
@@ -407,11 +419,12 @@ TEST_F(ProgrammingEndToEndTest, EverySettingChangedIsWrittenInOrderAndASecondRun
     device.ClearLog();
     const std::size_t again = ClickUpdate();
     WaitForState("SUCCESS", again);
-    EXPECT_TRUE(TraceFollows(again, {State("CHECKING"), State("PREPARE_TEMP_SOURCE"),
+    EXPECT_TRUE(TraceFollows(again, {State("CHECKING"), Line("TX: " + TxidCheck), Rx("61 05 01 E2 40 89"),
+                                     State("CHECKING"), State("PREPARE_TEMP_SOURCE"),
                                      State("PREPARE_TEMP_THRESH_HIGH"), State("PREPARE_TEMP_THRESH_LOW"),
                                      State("PREPARE_SUP_INTERVAL"), State("PREPARE_MEAS_INTERVAL"),
                                      State("SUCCESS"), Line("Transmitter programmed - Probe unattached")}));
-    EXPECT_TRUE(device.ReceivedFrames().empty());
+    EXPECT_EQ(RequestsHex(device), std::vector<std::string>{TxidCheck}) << "only the TXID read";
     EXPECT_TRUE(Exceptions().empty());
 }
 
@@ -439,7 +452,8 @@ TEST_P(ProgrammingAProbeTransmitter, ReportsWhetherTheProbeGaveATemperature)
     const std::size_t success = WaitForState("SUCCESS", clicked);
     EXPECT_EQ(Message(success + 1), GetParam().status);
     EXPECT_EQ(Form().StatusPanel1->text().toStdString(), GetParam().status);
-    EXPECT_TRUE(device.ReceivedFrames().empty()) << "nothing was changed, yet something was sent";
+    EXPECT_EQ(RequestsHex(device), std::vector<std::string>{TxidCheck})
+        << "nothing was changed, yet more than the TXID read was sent";
 }
 
 INSTANTIATE_TEST_SUITE_P(, ProgrammingAProbeTransmitter,

@@ -1,5 +1,7 @@
 #include "fixtures/FormHarness.h"
 
+#include <QPushButton>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -272,7 +274,6 @@ const VerifyCase VerifyCases[] = {
     {"measurement other", VERIFYING_MEAS_INTERVAL, [](TProgrammerForm& f) { f.Readings.MeasInterval = 3; }, FAILED},
     {"measurement missing", VERIFYING_MEAS_INTERVAL,
      [](TProgrammerForm& f) { f.Readings.MeasInterval = NoInteger; }, FAILED},
-    {"checking", CHECKING, [](TProgrammerForm& f) { f.Readings.TempSource = NoTempSource; }, PREPARE_TEMP_SOURCE},
 };
 
 TEST_F(ProgrammingActionsTest, VerifyingPassesOnlyOnTheValueWritten)
@@ -346,7 +347,9 @@ TEST_F(ProgrammingActionsTest, ChangedHighThresholdIsWrittenVerifiedAndNothingEl
     ASSERT_EQ(form->State(), CHECKING);
     const std::size_t mark = Mark();
 
-    Tick();  // CHECKING
+    Tick();  // CHECKING asks for the TXID
+    Deliver(ReadReplies()[0]);
+    Tick();  // CHECKING finds the transmitter read
     Tick();  // PREPARE_TEMP_SOURCE
     Tick();  // PREPARE_TEMP_THRESH_HIGH
     Deliver("06 02 08");
@@ -358,7 +361,8 @@ TEST_F(ProgrammingActionsTest, ChangedHighThresholdIsWrittenVerifiedAndNothingEl
         Tick();  // VERIFYING_TEMP_THRESH_HIGH to SUCCESS
 
     EXPECT_EQ(TracedSince(mark),
-              (std::vector<std::string>{StateLine("CHECKING"), StateLine("PREPARE_TEMP_SOURCE"),
+              (std::vector<std::string>{StateLine("CHECKING"), "TX: 61 03 FE 62", "RX: 61 05 01 E2 40 89",
+                                        StateLine("CHECKING"), StateLine("PREPARE_TEMP_SOURCE"),
                                         StateLine("PREPARE_TEMP_THRESH_HIGH"), HighText,
                                         "TX: 62 07 1A 00 00 AA 42 6F", "RX: 06 02 08",
                                         StateLine("WRITING_TEMP_THRESH_HIGH"), "TX: 61 03 1A 7E",
@@ -366,18 +370,142 @@ TEST_F(ProgrammingActionsTest, ChangedHighThresholdIsWrittenVerifiedAndNothingEl
                                         StateLine("PREPARE_TEMP_THRESH_LOW"), StateLine("PREPARE_SUP_INTERVAL"),
                                         StateLine("PREPARE_MEAS_INTERVAL"), StateLine("SUCCESS"),
                                         "Transmitter programmed - Ambient"}));
-    EXPECT_EQ(Received(line, 12), HexBytes("62 07 1A 00 00 AA 42 6F 61 03 1A 7E"));
+    EXPECT_EQ(Received(line, 16), HexBytes("61 03 FE 62 62 07 1A 00 00 AA 42 6F 61 03 1A 7E"));
     EXPECT_EQ(form->State(), MONITORING_BEGIN);
     EXPECT_EQ(form->TimerTick->Interval(), 5000);
 
-    // A second run right after finds nothing changed and sends nothing.
+    // A second run right after finds nothing changed and sends only the
+    // TXID read that confirms the transmitter.
     form->ButtonUpdateDeviceClick(nullptr);
     const std::size_t again = Mark();
+    Tick();
+    Deliver(ReadReplies()[0]);
     for (int i = 0; i < 7; ++i)
         Tick();
-    EXPECT_TRUE(SentSince(again).empty());
+    EXPECT_EQ(SentSince(again), std::vector<std::string>{"TX: 61 03 FE 62"});
     EXPECT_EQ(Status(), "Transmitter programmed - Ambient");
     EXPECT_EQ(form->State(), MONITORING_BEGIN);
+}
+
+// CHECKING asks the transmitter on the line for its TXID and writes only to
+// the one the window has read.
+struct CheckingCase {
+    const char* name;
+    const char* reply;  // nullptr: nothing answers
+    std::vector<std::string> judged;  // traced by the tick that judges
+    const char* status;
+    SessionState next;
+    int interval;
+    bool readCompletely;
+};
+
+TEST_F(ProgrammingActionsTest, CheckingWritesOnlyToTheTransmitterTheWindowHasRead)
+{
+    const CheckingCase cases[] = {
+        {"the TXID shown", "61 05 01 E2 40 89", {StateLine("CHECKING")}, "Transmitter read", PREPARE_TEMP_SOURCE, 1,
+         true},
+        {"another TXID", "61 05 09 FB F1 5B",
+         {StateLine("CHECKING"), "Another transmitter is connected - nothing was written", "reading TXID",
+          "TX: 61 03 FE 62"},
+         "Another transmitter is connected - nothing was written", READING_TXID, 3000, false},
+        {"no answer", nullptr, {StateLine("CHECKING"), NotConnectedText}, NotConnectedText, SCAN_BEGIN, 3000, false},
+    };
+    for (const CheckingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::PseudoTerminal& line = ReadTransmitterCompletely();
+        form->TimerTick->SetEnabled(false);  // a routed reply starts it again
+        ReceivedSoFar(line);
+        form->HighThreshold.SetValue(85, true);  // something to write
+        form->ButtonUpdateDeviceClick(nullptr);
+        std::size_t mark = Mark();
+
+        Tick();
+        EXPECT_EQ(TracedSince(mark), (std::vector<std::string>{StateLine("CHECKING"), "TX: 61 03 FE 62"}));
+        EXPECT_EQ(Received(line, 4), HexBytes("61 03 FE 62"));
+        EXPECT_EQ(form->Readings.Txid, NoTxidText);
+        EXPECT_EQ(form->State(), CHECKING);
+        EXPECT_EQ(form->TimerTick->Interval(), 3000);
+        if (c.reply) {
+            Deliver(c.reply);
+            EXPECT_EQ(form->TimerTick->Interval(), 1);
+            form->TimerTick->SetEnabled(false);
+        }
+        mark = Mark();
+
+        Tick();
+        EXPECT_EQ(TracedSince(mark), c.judged);
+        EXPECT_EQ(Status(), c.status);
+        EXPECT_EQ(StateNames[form->State()], StateNames[c.next]);
+        EXPECT_EQ(form->TimerTick->Interval(), c.interval);
+        EXPECT_EQ(form->TransmitterReadCompletely(), c.readCompletely);
+        if (c.next == READING_TXID) {
+            // Read from the start, as after a scan: the window shows the defaults
+            // until the new transmitter's values come.
+            EXPECT_EQ(Connection(), "Transmitter connected");
+            EXPECT_EQ(form->EditTXID->text().toStdString(), "");
+            EXPECT_EQ(form->HighThreshold.ValueText(), "80");
+        }
+        // Nothing written; only the new transmitter's read begins.
+        EXPECT_EQ(ReceivedSoFar(line), c.next == READING_TXID ? HexBytes("61 03 FE 62") : ByteList{});
+        form->SetState(SCAN_BEGIN, 1);
+        Tick();  // closes the port for the next case
+    }
+}
+
+// Pressed again while a write waits for its read-back, Update writes that
+// register again: until the read-back comes, what it holds is unknown, even
+// when the window is back at the value read before the write.
+TEST_F(ProgrammingActionsTest, AWriteNotReadBackYetIsWrittenAgainByTheNextRun)
+{
+    struct Case {
+        const char* name;
+        SessionState prepare;
+        std::function<void(TProgrammerForm&)> change;
+        std::function<void(TProgrammerForm&)> changeBack;
+        std::function<bool(const DeviceReadings&)> unknown;
+        const char* rewrite;
+    };
+    const Case cases[] = {
+        {"source", PREPARE_TEMP_SOURCE, [](TProgrammerForm& f) { Select(f, Probe); },
+         [](TProgrammerForm& f) { Select(f, Ambient); },
+         [](const DeviceReadings& r) { return r.TempSource == NoTempSource; },
+         "62 05 3A 00 16 B7"},
+        {"extern enable", PREPARE_TEMP_EXTERN_ENABLE, [](TProgrammerForm&) {}, [](TProgrammerForm&) {},
+         [](const DeviceReadings& r) { return r.ExternEnable == NoInteger; }, nullptr},
+        {"high", PREPARE_TEMP_THRESH_HIGH, [](TProgrammerForm& f) { f.HighThreshold.SetValue(85, true); },
+         [](TProgrammerForm& f) { f.HighThreshold.SetValue(80, true); },
+         [](const DeviceReadings& r) { return r.ThreshHigh == NoTemperature; }, "62 07 1A 00 00 A0 42 65"},
+        {"low", PREPARE_TEMP_THRESH_LOW, [](TProgrammerForm& f) { f.LowThreshold.SetValue(35, true); },
+         [](TProgrammerForm& f) { f.LowThreshold.SetValue(40, true); },
+         [](const DeviceReadings& r) { return r.ThreshLow == NoTemperature; }, "62 07 22 00 00 20 42 ED"},
+        {"supervision", PREPARE_SUP_INTERVAL, [](TProgrammerForm& f) { f.ComboBoxSupervision->setCurrentIndex(5); },
+         [](TProgrammerForm& f) { f.ComboBoxSupervision->setCurrentIndex(1); },
+         [](const DeviceReadings& r) { return r.SupInterval == NoInteger; }, "62 07 04 A0 BB 0D 00 D5"},
+        {"measurement", PREPARE_MEAS_INTERVAL, [](TProgrammerForm& f) { f.ComboBoxMeasurement->setCurrentIndex(4); },
+         [](TProgrammerForm& f) { f.ComboBoxMeasurement->setCurrentIndex(0); },
+         [](const DeviceReadings& r) { return r.MeasInterval == NoInteger; }, "62 07 08 E0 93 04 00 E8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->ShowConnection(true);
+        ReadUnchanged();
+        c.change(*form);
+        form->SetState(c.prepare, 1);
+        const std::size_t written = Mark();
+        Tick();  // the write goes out
+        ASSERT_EQ(SentSince(written).size(), 1u);
+        Deliver("06 02 08");
+        EXPECT_TRUE(c.unknown(form->Readings)) << "the register still counts as holding the old value";
+        if (!c.rewrite)
+            continue;
+
+        c.changeBack(*form);
+        form->SetState(c.prepare, 1);  // where the next run comes to this register
+        const std::size_t mark = Mark();
+        Tick();
+        EXPECT_EQ(SentSince(mark), std::vector<std::string>{std::string("TX: ") + c.rewrite});
+        EXPECT_EQ(StateNames[form->State()], StateNames[c.prepare + 1]);
+    }
 }
 
 // Ambient to probe: register 58 with 158, read back, then register 12 with 7.
@@ -396,6 +524,7 @@ TEST_F(ProgrammingActionsTest, SourceChangeWritesSourceThenExternEnable)
         SessionState before;
         const char* reply;
     } steps[] = {
+        {CHECKING, "61 05 01 E2 40 89"},
         {CHECKING, nullptr},
         {PREPARE_TEMP_SOURCE, "06 02 08"},
         {WRITING_TEMP_SOURCE, "61 04 00 9E 03"},
@@ -417,14 +546,57 @@ TEST_F(ProgrammingActionsTest, SourceChangeWritesSourceThenExternEnable)
             Deliver(step.reply);
     }
 
-    EXPECT_EQ(SentSince(mark), (std::vector<std::string>{"TX: 62 05 3A 00 9E 3F", "TX: 61 03 3A 9E",
+    EXPECT_EQ(SentSince(mark), (std::vector<std::string>{"TX: 61 03 FE 62", "TX: 62 05 3A 00 9E 3F", "TX: 61 03 3A 9E",
                                                          "TX: 62 04 0C 07 79", "TX: 61 03 0C 70"}));
     EXPECT_EQ(std::count(traced.begin() + static_cast<std::ptrdiff_t>(mark), traced.end(), ProbeConfig), 2);
-    const ByteList sent = HexBytes("62 05 3A 00 9E 3F 61 03 3A 9E 62 04 0C 07 79 61 03 0C 70");
+    const ByteList sent = HexBytes("61 03 FE 62 62 05 3A 00 9E 3F 61 03 3A 9E 62 04 0C 07 79 61 03 0C 70");
     EXPECT_EQ(Received(line, sent.size()), sent);
     EXPECT_EQ(Status(), "Transmitter programmed - Probe unattached");
     EXPECT_EQ(form->State(), MONITORING_BEGIN);
     EXPECT_EQ(form->TimerTick->Interval(), 5000);
+}
+
+// A busy cursor over the window from the press until the outcome is shown or
+// the run is left some other way; the window's texts and controls stay.
+TEST_F(ProgrammingActionsTest, ABusyCursorShowsWhileARunIsUnderWay)
+{
+    const auto busy = [this] {
+        return form->testAttribute(Qt::WA_SetCursor) && form->cursor().shape() == Qt::BusyCursor;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> leave;
+    } ways[] = {
+        {"success shown", [this] { form->SetState(SUCCESS, 1); Tick(); }},
+        {"failure shown", [this] { form->SetState(FAILED, 1); Tick(); }},
+        {"another transmitter", [this] { Tick(); Deliver("61 05 09 FB F1 5B"); Tick(); }},
+        {"no transmitter", [this] { Tick(); Tick(); }},
+        {"Read Transmitter", [this] { form->ButtonReadDeviceClick(nullptr); form->TimerTick->SetEnabled(false); }},
+        {"a failed tick", [this] {
+             form->ComboBoxSupervision->setEditable(true);
+             form->ComboBoxSupervision->setEditText("x");
+             form->SetState(PREPARE_SUP_INTERVAL, 1);
+             Tick();
+             form->ComboBoxSupervision->setEditable(false);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        ReadTransmitterCompletely();
+        EXPECT_FALSE(busy());
+        form->ButtonUpdateDeviceClick(nullptr);
+        EXPECT_TRUE(busy());
+        EXPECT_EQ(form->ButtonUpdateDevice->text(), "Update Transmitter");
+        EXPECT_TRUE(form->ButtonUpdateDevice->isEnabled());
+        way.leave();
+        EXPECT_FALSE(busy()) << StateNames[form->State()];
+        form->SetState(SCAN_BEGIN, 1);
+        Tick();
+    }
+    // A refused press shows no busy cursor.
+    form->ButtonUpdateDeviceClick(nullptr);
+    EXPECT_EQ(Status(), NotConnectedText);
+    EXPECT_FALSE(busy());
 }
 
 // "Update Transmitter" starts programming only against a KW3608 read

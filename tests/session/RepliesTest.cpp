@@ -101,7 +101,7 @@ const std::vector<Route>& Routes()
         {0x61, 4, {READING_TEMP_SOURCE, VERIFYING_TEMP_SOURCE},
          [](DeviceReadings& r, const Sample& s) { r.TempSource = s.source; }, 1},
         {0x61, 5, {READING_PTI}, [](DeviceReadings& r, const Sample& s) { r.Pti = s.identity; }, 1},
-        {0x61, 5, {READING_TXID, MONITORING_TXID},
+        {0x61, 5, {READING_TXID, MONITORING_TXID, CHECKING},
          [](DeviceReadings& r, const Sample& s) { r.Txid = s.identity; }, 1},
         {0x61, 6, {READING_TEMP_THRESH_HIGH, VERIFYING_TEMP_THRESH_HIGH},
          [](DeviceReadings& r, const Sample& s) { r.ThreshHigh = FloatOf(s); }, 1},

@@ -13,6 +13,8 @@ CablePanel::CablePanel(BenchLines& lines, QWidget* parent) : QGroupBox("Cable an
 {
     PlugButton = new QPushButton(this);
     SwapButton = new QPushButton(this);
+    TakeOffButton = new QPushButton(this);
+    PutOtherOnButton = new QPushButton(this);
     SilentLine = new QCheckBox("Add a silent line (nothing attached)", this);
     UnopenableLine = new QCheckBox("Add a line that cannot be opened", this);
     Ports = new QLabel(this);
@@ -21,6 +23,8 @@ CablePanel::CablePanel(BenchLines& lines, QWidget* parent) : QGroupBox("Cable an
 
     connect(PlugButton, &QPushButton::clicked, this, &CablePanel::TogglePlug);
     connect(SwapButton, &QPushButton::clicked, this, &CablePanel::Swap);
+    connect(TakeOffButton, &QPushButton::clicked, this, &CablePanel::ToggleOnCable);
+    connect(PutOtherOnButton, &QPushButton::clicked, this, &CablePanel::PutOtherOn);
     connect(SilentLine, &QCheckBox::toggled, &lines_, &BenchLines::SetSilentLine);
     connect(UnopenableLine, &QCheckBox::toggled, &lines_, &BenchLines::SetUnopenableLine);
     connect(&lines_, &BenchLines::LinesChanged, this, &CablePanel::ShowLines);
@@ -28,6 +32,8 @@ CablePanel::CablePanel(BenchLines& lines, QWidget* parent) : QGroupBox("Cable an
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PlugButton);
     layout->addWidget(SwapButton);
+    layout->addWidget(TakeOffButton);
+    layout->addWidget(PutOtherOnButton);
     layout->addWidget(SilentLine);
     layout->addWidget(UnopenableLine);
     layout->addWidget(Ports);
@@ -51,12 +57,35 @@ void CablePanel::Swap()
     ShowLines();
 }
 
+// The line stays; only the far end of the cable changes.
+void CablePanel::ToggleOnCable()
+{
+    if (lines_.Transmitter().OnCable())
+        lines_.Transmitter().TakeOffCable();
+    else
+        lines_.Transmitter().PutBackOnCable();
+    ShowLines();
+}
+
+// The technician's everyday batch: the cable stays plugged into the PC and
+// its other end moves to the next transmitter.
+void CablePanel::PutOtherOn()
+{
+    lines_.Transmitter().PutOtherOnCable();
+    emit Swapped();
+    ShowLines();
+}
+
 void CablePanel::ShowLines()
 {
     sim::Transmitter& transmitter = lines_.Transmitter();
     PlugButton->setText(transmitter.Plugged() ? "Unplug the cable" : "Plug the cable in");
     SwapButton->setText(QString("Plug in the other transmitter (TXID %1)")
                             .arg(transmitter.SecondTransmitter().Txid()));
+    TakeOffButton->setText(transmitter.OnCable() ? "Take the transmitter off the cable"
+                                                 : "Put the transmitter back on the cable");
+    PutOtherOnButton->setText(QString("Put the other transmitter on the cable (TXID %1)")
+                                  .arg(transmitter.SecondTransmitter().Txid()));
     QStringList text;
     for (const std::string& path : lines_.DevicePaths()) {
         const QString name = QString::fromStdString(path);

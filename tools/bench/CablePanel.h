@@ -11,8 +11,9 @@ namespace bench {
 class BenchLines;
 
 // The programming cable and the other lines on the port list: plug and
-// unplug, swap in the other transmitter, add a silent line and a line that
-// cannot be opened.
+// unplug, swap in the other transmitter, take the transmitter off the cable's
+// far end or put the other one on it while the line stays, add a silent line
+// and a line that cannot be opened.
 class CablePanel : public QGroupBox {
     Q_OBJECT
 public:
@@ -20,6 +21,8 @@ public:
 
     QPushButton* PlugButton = nullptr;
     QPushButton* SwapButton = nullptr;
+    QPushButton* TakeOffButton = nullptr;
+    QPushButton* PutOtherOnButton = nullptr;
     QCheckBox* SilentLine = nullptr;
     QCheckBox* UnopenableLine = nullptr;
     QLabel* Ports = nullptr;
@@ -31,6 +34,8 @@ signals:
 private:
     void TogglePlug();
     void Swap();
+    void ToggleOnCable();
+    void PutOtherOn();
     void ShowLines();
 
     BenchLines& lines_;

@@ -37,6 +37,10 @@ Transmitter::Transmitter(QObject* parent)
       })
 {
     second_.SetTxid(654321);
+    second_.SetFloat(reg::ThreshHigh, 90.0f);
+    second_.SetFloat(reg::ThreshLow, 50.0f);
+    second_.SetBits(reg::SupInterval, 30 * value::CountsPerMinute);
+    second_.SetBits(reg::MeasInterval, 10 * value::CountsPerMinute);
     line_.OnReceive = [this](const std::uint8_t* bytes, std::size_t count) { Receive(bytes, count); };
     interByteTimer_.setSingleShot(true);
     interByteTimer_.setInterval(DefaultInterByteTimeoutMs);
@@ -48,12 +52,36 @@ Transmitter::~Transmitter() = default;
 
 void Transmitter::Unplug()
 {
-    writer_.Clear();
-    trickleTimer_.stop();
-    trickling_.clear();
+    CutOffReplies();
     interByteTimer_.stop();
     reader_.Abandon();
     line_.Unplug();
+}
+
+void Transmitter::CutOffReplies()
+{
+    writer_.Clear();
+    trickleTimer_.stop();
+    trickling_.clear();
+}
+
+void Transmitter::TakeOffCable()
+{
+    CutOffReplies();
+    onCable_ = false;
+}
+
+void Transmitter::PutBackOnCable()
+{
+    onCable_ = true;
+}
+
+// The transmitter taken off cannot finish what it was sending.
+void Transmitter::PutOtherOnCable()
+{
+    CutOffReplies();
+    std::swap(registers_, second_);
+    onCable_ = true;
 }
 
 void Transmitter::Plug()
@@ -197,7 +225,7 @@ void Transmitter::AbandonPartial()
 
 std::optional<Transmitter::Bytes> Transmitter::Answer(const Bytes& request)
 {
-    if (silent_ || silentRegisters_.count(request[2]) != 0)
+    if (!onCable_ || silent_ || silentRegisters_.count(request[2]) != 0)
         return std::nullopt;
     return request[0] == ReadHeader ? AnswerRead(request) : AnswerWrite(request);
 }

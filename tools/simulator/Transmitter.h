@@ -61,11 +61,24 @@ public:
     void PlugSwapped();  // the other transmitter instead (see SecondTransmitter)
     SerialLine& Line() { return line_; }
 
+    // The transmitter end of the cable, while the line to the PC stays.
+    // Taking the transmitter off: nothing answers, and a reply still going
+    // out is cut off. Putting the other transmitter on (see
+    // SecondTransmitter): from the next request on it answers, with its own
+    // TXID and configuration; a second time brings this one back. Either puts
+    // a transmitter on a cable left empty.
+    void TakeOffCable();
+    void PutBackOnCable();
+    void PutOtherOnCable();
+    bool OnCable() const { return onCable_; }
+
     // This transmitter's registers.
     RegisterBank& Registers() { return registers_; }
     const RegisterBank& Registers() const { return registers_; }
-    // The transmitter that PlugSwapped brings in; a second swap brings this
-    // one back. By default a KW3608 with TXID 654321.
+    // The transmitter that PlugSwapped and PutOtherOnCable bring in; a second
+    // swap brings this one back. By default a KW3608 with TXID 654321 and a
+    // configuration of its own: 90 and 50 °F, supervision 30 and measurement
+    // 10 minutes, ambient sensor.
     RegisterBank& SecondTransmitter() { return second_; }
 
     // Pacing.
@@ -136,6 +149,7 @@ private:
     void Receive(const std::uint8_t* bytes, std::size_t count);
     void Record(RequestReader::Event event, Clock::time_point at);
     void AbandonPartial();
+    void CutOffReplies();
     std::optional<Bytes> Answer(const Bytes& request);
     std::optional<Bytes> AnswerRead(const Bytes& request);
     std::optional<Bytes> AnswerWrite(const Bytes& request);
@@ -155,6 +169,7 @@ private:
     FrameLog log_;
     std::size_t bytesReceived_ = 0;
 
+    bool onCable_ = true;
     std::chrono::milliseconds latency_{0};
     bool silent_ = false;
     std::set<std::uint8_t> silentRegisters_;

@@ -7,6 +7,7 @@
 #include "tools/bench/TransmitterWindow.h"
 
 #include "platform/Application.h"
+#include "platform/Edit.h"
 #include "window/Form.h"
 
 #include "tools/drive/Serve.h"
@@ -211,12 +212,45 @@ TEST_F(BenchTest, SwappingInTheOtherTransmitterShowsItInBothWindows)
 
     Window().CablePanel().SwapButton->click();
     EXPECT_EQ(Editor().Txid->value(), 654321) << "the window shows the transmitter now on the cable";
-    EXPECT_EQ(Editor().HighThreshold->value(), 80.0);
+    EXPECT_EQ(Editor().HighThreshold->value(), 90.0);
     EXPECT_TRUE(drive::ServeUntil([&] { return Txid() == "654321"; }, SessionMs)) << TraceTail();
 
     Window().CablePanel().SwapButton->click();
     EXPECT_EQ(Editor().Txid->value(), 123456);
     EXPECT_EQ(Editor().HighThreshold->value(), 95.0);
+}
+
+// The everyday batch: the cable stays in the PC and its far end moves to the
+// next transmitter. The line never goes away; monitoring's TXID check finds
+// the new one, which is then read with its own values.
+TEST_F(BenchTest, PuttingTheOtherTransmitterOnTheCableShowsItWhileTheLineStays)
+{
+    WaitUntilMonitoring();
+    const qsizetype scansBefore = CountInTrace("collecting system serial port information");
+
+    Window().CablePanel().PutOtherOnButton->click();
+    EXPECT_EQ(Editor().Txid->value(), 654321) << "the window shows the transmitter now on the cable";
+    EXPECT_TRUE(Transmitter().Plugged());
+    ASSERT_TRUE(drive::ServeUntil([&] { return Txid() == "654321"; }, SessionMs)) << TraceTail();
+    EXPECT_TRUE(drive::ServeUntil([&] { return Programmer().EditHigh->text() == "90"; }, SessionMs)) << TraceTail();
+    EXPECT_GT(CountInTrace("collecting system serial port information"), scansBefore) << "found by a new scan";
+    EXPECT_EQ(CountInTrace("the serial line went away"), 0) << "the line stayed";
+}
+
+TEST_F(BenchTest, TakingTheTransmitterOffTheCableShowsDisconnectedAndPuttingItBackFindsIt)
+{
+    WaitUntilMonitoring();
+    bench::CablePanel& cable = Window().CablePanel();
+
+    cable.TakeOffButton->click();
+    EXPECT_TRUE(Transmitter().Plugged()) << "the line stays";
+    EXPECT_EQ(cable.TakeOffButton->text(), "Put the transmitter back on the cable");
+    ASSERT_TRUE(drive::ServeUntil([&] { return Connection() == "disconnected"; }, SessionMs)) << TraceTail();
+    EXPECT_EQ(CountInTrace("the serial line went away"), 0);
+
+    cable.TakeOffButton->click();
+    WaitUntilMonitoring();
+    EXPECT_EQ(Txid(), "123456");
 }
 
 // The extra lines come before the cable in the scan: the programmer reports

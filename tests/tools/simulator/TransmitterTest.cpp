@@ -16,10 +16,12 @@
 #include <chrono>
 #include <cstdint>
 #include <fcntl.h>
+#include <functional>
 #include <numeric>
 #include <string>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -618,13 +620,70 @@ TEST_F(TransmitterSimulatorTest, ASwapBringsTheSecondTransmitterAndASecondSwapTh
         RawPort swapped(device.DevicePath());
         swapped.Write({0x61, 0x03, 0xFE, 0x62});
         EXPECT_EQ(Hex(swapped.WaitForBytes(6)), Hex(Sum({0x61, 0x05, 0x00, 0x03, 0x09})));
-        EXPECT_EQ(device.Registers().Float(reg::ThreshHigh), 80.0f);
+        EXPECT_EQ(device.Registers().Float(reg::ThreshHigh), 90.0f) << "the second one's own configuration";
     }
     device.PlugSwapped();
     RawPort back(device.DevicePath());
     back.Write({0x61, 0x03, 0xFE, 0x62});
     EXPECT_EQ(Hex(back.WaitForBytes(6)), "61 05 01 E2 40 89");
     EXPECT_EQ(device.Registers().Float(reg::ThreshHigh), 90.0f);
+}
+
+// At the cable's far end the line to the PC stays: the same port, open all
+// along, meets silence or another transmitter.
+TEST_F(TransmitterSimulatorTest, ATransmitterTakenOffTheCableLeavesTheLineAndAnswersNothing)
+{
+    const std::string path = device.DevicePath();
+    device.TakeOffCable();
+    EXPECT_FALSE(device.OnCable());
+    EXPECT_TRUE(device.Plugged());
+    EXPECT_EQ(device.DevicePath(), path);
+    EXPECT_TRUE(Exchange({0x61, 0x03, 0xFE, 0x62}, 0).empty());
+    EXPECT_TRUE(Exchange({0x62, 0x07, 0x1A, 0x00, 0x00, 0xAA, 0x42, 0x6F}, 0).empty());
+    EXPECT_EQ(device.Registers().Float(reg::ThreshHigh), 80.0f) << "a write to an empty cable end stores nothing";
+    EXPECT_TRUE(port.Collect()) << "the line stays";
+
+    device.PutBackOnCable();
+    EXPECT_EQ(Hex(Exchange({0x61, 0x03, 0xFE, 0x62}, 6)), "61 05 01 E2 40 89");
+}
+
+TEST_F(TransmitterSimulatorTest, AReplyStillToGoIsCutOffWhenItsTransmitterLeavesTheCable)
+{
+    for (const auto& [name, leave] : std::vector<std::pair<const char*, std::function<void()>>>{
+             {"taken off", [&] { device.TakeOffCable(); }}, {"another put on", [&] { device.PutOtherOnCable(); }}}) {
+        SCOPED_TRACE(name);
+        device.SetReplyLatencyMs(200);
+        port.chunks.clear();
+        Send({0x61, 0x03, 0xFE, 0x62});
+        leave();
+        EXPECT_TRUE(NothingMoreWithin(400).empty());
+        device.SetReplyLatencyMs(0);
+        device.PutBackOnCable();
+        if (device.Registers().Txid() != 123456)
+            device.PutOtherOnCable();
+    }
+}
+
+TEST_F(TransmitterSimulatorTest, AnotherTransmitterPutOnTheCableAnswersFromTheNextRequestWithItsOwnValues)
+{
+    device.SecondTransmitter().SetTxid(777);
+    EXPECT_EQ(Hex(Exchange({0x61, 0x03, 0xFE, 0x62}, 6)), "61 05 01 E2 40 89");
+    device.PutOtherOnCable();
+    EXPECT_TRUE(device.Plugged());
+    EXPECT_EQ(Hex(Exchange({0x61, 0x03, 0xFE, 0x62}, 6)), Hex(Sum({0x61, 0x05, 0x00, 0x03, 0x09})));
+    EXPECT_EQ(Hex(Exchange({0x61, 0x03, 0x1A, 0x7E}, 7)), Hex(Sum({0x61, 0x06, 0x00, 0x00, 0xB4, 0x42})))
+        << "90 °F, not the first one's 80";
+    EXPECT_EQ(Hex(Exchange({0x61, 0x03, 0x04, 0x68}, 7)), Hex(Sum({0x61, 0x06, 0x40, 0x54, 0x89, 0x00})))
+        << "30 minutes";
+
+    device.PutOtherOnCable();
+    EXPECT_EQ(Hex(Exchange({0x61, 0x03, 0xFE, 0x62}, 6)), "61 05 01 E2 40 89") << "the first one is back";
+
+    // Onto a cable left empty.
+    device.TakeOffCable();
+    device.PutOtherOnCable();
+    EXPECT_TRUE(device.OnCable());
+    EXPECT_EQ(Hex(Exchange({0x61, 0x03, 0xFE, 0x62}, 6)), Hex(Sum({0x61, 0x05, 0x00, 0x03, 0x09})));
 }
 
 TEST_F(TransmitterSimulatorTest, AReplyToAPortClosedMeanwhileIsLostNotKeptForTheNextOpener)
