@@ -212,9 +212,10 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
     TnrComm::SetInProcessLine([](const std::uint8_t* frame, int n) {
         TheWindow().driver->Sent({frame, static_cast<std::size_t>(n)});
     });
-    SetTraceSink([](const std::string& line) {
+    // Only the messages are read, so no time text is formatted.
+    SetTraceMessageSink([](const boost::posix_time::ptime&, const std::string& message) {
         if (TheWindow().driver)
-            TheWindow().driver->Trace(line);
+            TheWindow().driver->Traced(message);
     });
     SetExceptionDisplay([](const std::string& message) {
         FUZZ_REQUIRE(false, "an operator's handler raised: %s", message.c_str());

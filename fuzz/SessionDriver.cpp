@@ -46,9 +46,9 @@ void SessionDriver::Sent(std::span<const std::uint8_t> frame)
         written_[frame[2]] = Bytes(frame.begin() + 3, frame.end() - 1);
 }
 
-void SessionDriver::Trace(const std::string& line)
+void SessionDriver::Traced(const std::string& message)
 {
-    if (line.ends_with(": unhandled data received"))
+    if (message == "unhandled data received")
         ++unhandled_;
 }
 

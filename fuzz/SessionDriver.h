@@ -18,13 +18,13 @@ class TProgrammerForm;
 // only when Tick is called, and received chunks only when Deliver is.
 //
 // The driver follows the frames the window sends on its line: Sent must be
-// given every frame sent, and Trace every trace line.
+// given every frame sent, and Traced every trace message.
 class SessionDriver {
 public:
     explicit SessionDriver(TProgrammerForm& form) : form_(form) {}
 
     void Sent(std::span<const std::uint8_t> frame);
-    void Trace(const std::string& line);
+    void Traced(const std::string& message);
 
     // Starts a new scan and runs its first step, which closes the port and
     // shows nothing read. The window is led from here into every state, and

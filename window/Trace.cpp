@@ -16,15 +16,23 @@
 
 namespace {
 
-using TraceSink = std::function<void(const std::string& line)>;
+using TraceSink = std::function<void(const boost::posix_time::ptime& utc, const std::string& message)>;
 
 // The fraction is written as exactly six digits, so the clock must count
 // microseconds, not nanoseconds.
 static_assert(boost::posix_time::time_duration::num_fractional_digits() == 6);
 
+// Every sink that takes text gets the whole line.
+TraceSink LineSink(std::function<void(const std::string& line)> sink)
+{
+    return [sink = std::move(sink)](const boost::posix_time::ptime& utc, const std::string& message) {
+        sink(TraceLine(utc, message));
+    };
+}
+
 TraceSink& CurrentSink()
 {
-    static TraceSink sink = DefaultTraceSink;
+    static TraceSink sink = LineSink(DefaultTraceSink);
     return sink;
 }
 
@@ -43,7 +51,13 @@ std::string TraceLine(const boost::posix_time::ptime& utc, const std::string& me
 
 void SetTraceSink(std::function<void(const std::string& line)> sink)
 {
-    CurrentSink() = sink ? std::move(sink) : TraceSink(DefaultTraceSink);
+    CurrentSink() = LineSink(sink ? std::move(sink) : DefaultTraceSink);
+}
+
+void SetTraceMessageSink(
+    std::function<void(const boost::posix_time::ptime& utc, const std::string& message)> sink)
+{
+    CurrentSink() = sink ? std::move(sink) : LineSink(DefaultTraceSink);
 }
 
 void DefaultTraceSink(const std::string& line)
@@ -59,5 +73,5 @@ void DefaultTraceSink(const std::string& line)
 
 void TTraceWriter::DebugTrace(const std::string& message) const
 {
-    CurrentSink()(TraceLine(boost::posix_time::microsec_clock::universal_time(), message));
+    CurrentSink()(boost::posix_time::microsec_clock::universal_time(), message);
 }

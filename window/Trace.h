@@ -20,6 +20,13 @@ std::string TraceLine(const boost::posix_time::ptime& utc, const std::string& me
 // restores the default.
 void SetTraceSink(std::function<void(const std::string& line)> sink);
 
+// For a reader that looks only at the messages: replaces where trace events
+// go with a sink that receives each message and its instant as they are, so no
+// time text is formatted. Setting SetTraceSink, or an empty function here,
+// puts lines back.
+void SetTraceMessageSink(
+    std::function<void(const boost::posix_time::ptime& utc, const std::string& message)> sink);
+
 // Where trace lines go by default: standard error, or the debug output on
 // Windows. A sink that also shows the trace elsewhere passes each line on here.
 void DefaultTraceSink(const std::string& line);

@@ -5,6 +5,7 @@
 
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -92,6 +93,41 @@ TEST_F(TraceSinkTest, EachCallIsItsOwnLine)
 TEST_F(TraceSinkTest, AnEmptySinkRestoresStandardErrorWithOneLineEnd)
 {
     SetTraceSink({});
+    testing::internal::CaptureStderr();
+    TTraceWriter().DebugTrace("reading TXID");
+    const std::string written = testing::internal::GetCapturedStderr();
+
+    EXPECT_TRUE(lines.empty());
+    const std::regex pattern(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d{6})?: reading TXID\n$)");
+    EXPECT_TRUE(std::regex_match(written, pattern)) << written;
+}
+
+// A sink for the messages alone gets each message as written and the instant
+// the line would carry; setting a line sink again gets lines back.
+TEST_F(TraceSinkTest, AMessageSinkGetsTheMessageAndItsInstantUntilALineSinkIsSet)
+{
+    std::vector<std::pair<ptime, std::string>> events;
+    SetTraceMessageSink([&](const ptime& utc, const std::string& message) { events.emplace_back(utc, message); });
+    const ptime before = boost::posix_time::microsec_clock::universal_time();
+    TTraceWriter().DebugTrace("unhandled data received");
+    const ptime after = boost::posix_time::microsec_clock::universal_time();
+
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].second, "unhandled data received");
+    EXPECT_LE(before, events[0].first);
+    EXPECT_LE(events[0].first, after);
+    EXPECT_TRUE(lines.empty());
+
+    SetTraceSink([this](const std::string& line) { lines.push_back(line); });
+    TTraceWriter().DebugTrace("reading TXID");
+    EXPECT_EQ(events.size(), 1u);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].ends_with(": reading TXID")) << lines[0];
+}
+
+TEST_F(TraceSinkTest, AnEmptyMessageSinkRestoresStandardError)
+{
+    SetTraceMessageSink({});
     testing::internal::CaptureStderr();
     TTraceWriter().DebugTrace("reading TXID");
     const std::string written = testing::internal::GetCapturedStderr();
