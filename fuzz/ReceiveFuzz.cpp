@@ -27,6 +27,7 @@
 #include "platform/Application.h"
 #include "platform/Timer.h"
 #include "platform/TnrComm.h"
+#include "tools/drive/WindowSeams.h"
 #include "window/Form.h"
 #include "window/Trace.h"
 
@@ -41,6 +42,7 @@ namespace {
 struct WindowUnderFuzz {
     ManualClock* clock = nullptr;  // owned by the application
     std::unique_ptr<TApplication> app;
+    std::unique_ptr<drive::WindowSeams> seams;  // before the window it serves
     std::unique_ptr<TProgrammerForm> form;
     std::unique_ptr<SessionDriver> driver;
 };
@@ -208,18 +210,20 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
     window.app = std::make_unique<TApplication>(argc, argv);
     // One port, on a line inside this process: the driver follows what the
     // window sends and hands over what it receives.
-    TnrComm::SetDeviceLister([] { return std::vector<std::string>{"in-process line"}; });
     TnrComm::SetInProcessLine([](const std::uint8_t* frame, int n) {
         TheWindow().driver->Sent({frame, static_cast<std::size_t>(n)});
     });
-    // Only the messages are read, so no time text is formatted.
-    SetTraceMessageSink([](const boost::posix_time::ptime&, const std::string& message) {
-        if (TheWindow().driver)
-            TheWindow().driver->Traced(message);
-    });
-    SetExceptionDisplay([](const std::string& message) {
-        FUZZ_REQUIRE(false, "an operator's handler raised: %s", message.c_str());
-    });
+    // Only the messages are read, so no time text is formatted. The seams
+    // stay for the whole process, as the window does.
+    window.seams = std::make_unique<drive::WindowSeams>(
+        [] { return std::vector<std::string>{"in-process line"}; },
+        [](const boost::posix_time::ptime&, const std::string& message) {
+            if (TheWindow().driver)
+                TheWindow().driver->Traced(message);
+        },
+        [](const std::string& message) {
+            FUZZ_REQUIRE(false, "an operator's handler raised: %s", message.c_str());
+        });
     window.form = std::make_unique<TProgrammerForm>();
     window.driver = std::make_unique<SessionDriver>(*window.form);
     window.driver->Rest();

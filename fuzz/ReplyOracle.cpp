@@ -16,7 +16,8 @@ std::optional<AwaitedReply> Awaited(SessionState state)
     case WRITING_MEAS_INTERVAL: return AwaitedReply{0x06, 2, Field::None};
     case READING_PTI: return AwaitedReply{0x61, 5, Field::Pti};
     case READING_TXID:
-    case MONITORING_TXID: return AwaitedReply{0x61, 5, Field::Txid};
+    case MONITORING_TXID:
+    case CHECKING: return AwaitedReply{0x61, 5, Field::Txid};
     case READING_TEMP_SOURCE:
     case VERIFYING_TEMP_SOURCE: return AwaitedReply{0x61, 4, Field::TempSource};
     case VERIFYING_TEMP_EXTERN_ENABLE: return AwaitedReply{0x61, 3, Field::ExternEnable};

@@ -109,7 +109,8 @@ void SessionDriver::Answer(SessionState state, SessionState target)
     switch (state) {
     case READING_PTI: reply = ReadReply(REG_PTI, sensor_); break;
     case READING_TXID:
-    case MONITORING_TXID: reply = ReadReply(REG_TXID, sensor_); break;
+    case MONITORING_TXID:
+    case CHECKING: reply = ReadReply(REG_TXID, sensor_); break;
     case READING_TEMP_SOURCE: reply = ReadReply(REG_TEMP_SOURCE, sensor_); break;
     case READING_TEMP_THRESH_HIGH: reply = ReadReply(REG_THRESH_HIGH, sensor_); break;
     case READING_TEMP_THRESH_LOW: reply = ReadReply(REG_THRESH_LOW, sensor_); break;

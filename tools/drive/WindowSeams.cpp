@@ -14,6 +14,15 @@ WindowSeams::WindowSeams(TnrComm::DeviceLister ports, TraceSink trace, Exception
         SetExceptionDisplay(std::move(exceptions));
 }
 
+WindowSeams::WindowSeams(TnrComm::DeviceLister ports, TraceMessageSink trace, ExceptionDisplay exceptions)
+    : exceptionsSet_(static_cast<bool>(exceptions))
+{
+    TnrComm::SetDeviceLister(std::move(ports));
+    SetTraceMessageSink(std::move(trace));
+    if (exceptionsSet_)
+        SetExceptionDisplay(std::move(exceptions));
+}
+
 WindowSeams::~WindowSeams()
 {
     if (exceptionsSet_)

@@ -2,6 +2,8 @@
 
 #include "platform/TnrComm.h"
 
+#include <boost/date_time/posix_time/ptime.hpp>
+
 #include <functional>
 #include <string>
 
@@ -19,9 +21,12 @@ namespace drive {
 class WindowSeams {
 public:
     using TraceSink = std::function<void(const std::string& line)>;
+    // For a driver that reads only the messages: no time text is formatted.
+    using TraceMessageSink = std::function<void(const boost::posix_time::ptime& utc, const std::string& message)>;
     using ExceptionDisplay = std::function<void(const std::string& message)>;
 
     WindowSeams(TnrComm::DeviceLister ports, TraceSink trace, ExceptionDisplay exceptions = {});
+    WindowSeams(TnrComm::DeviceLister ports, TraceMessageSink trace, ExceptionDisplay exceptions = {});
     ~WindowSeams();
     WindowSeams(const WindowSeams&) = delete;
     WindowSeams& operator=(const WindowSeams&) = delete;
