@@ -3,6 +3,7 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 #include <string>
 #include <utility>
@@ -90,18 +91,6 @@ TEST_F(TraceSinkTest, EachCallIsItsOwnLine)
     EXPECT_EQ(lines[0].find('\n'), std::string::npos);
 }
 
-TEST_F(TraceSinkTest, AnEmptySinkRestoresStandardErrorWithOneLineEnd)
-{
-    SetTraceSink({});
-    testing::internal::CaptureStderr();
-    TTraceWriter().DebugTrace("reading TXID");
-    const std::string written = testing::internal::GetCapturedStderr();
-
-    EXPECT_TRUE(lines.empty());
-    const std::regex pattern(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d{6})?: reading TXID\n$)");
-    EXPECT_TRUE(std::regex_match(written, pattern)) << written;
-}
-
 // A sink for the messages alone gets each message as written and the instant
 // the line would carry; setting a line sink again gets lines back.
 TEST_F(TraceSinkTest, AMessageSinkGetsTheMessageAndItsInstantUntilALineSinkIsSet)
@@ -125,16 +114,25 @@ TEST_F(TraceSinkTest, AMessageSinkGetsTheMessageAndItsInstantUntilALineSinkIsSet
     EXPECT_TRUE(lines[0].ends_with(": reading TXID")) << lines[0];
 }
 
-TEST_F(TraceSinkTest, AnEmptyMessageSinkRestoresStandardError)
+// Either way of taking the trace back, an empty line sink or an empty message
+// sink, writes to standard error again, one line an event.
+TEST_F(TraceSinkTest, AnEmptySinkOfEitherKindRestoresStandardErrorWithOneLineEnd)
 {
-    SetTraceMessageSink({});
-    testing::internal::CaptureStderr();
-    TTraceWriter().DebugTrace("reading TXID");
-    const std::string written = testing::internal::GetCapturedStderr();
+    const std::pair<const char*, std::function<void()>> resets[] = {
+        {"line sink", [] { SetTraceSink({}); }},
+        {"message sink", [] { SetTraceMessageSink({}); }},
+    };
+    for (const auto& [kind, reset] : resets) {
+        SCOPED_TRACE(kind);
+        reset();
+        testing::internal::CaptureStderr();
+        TTraceWriter().DebugTrace("reading TXID");
+        const std::string written = testing::internal::GetCapturedStderr();
 
-    EXPECT_TRUE(lines.empty());
-    const std::regex pattern(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d{6})?: reading TXID\n$)");
-    EXPECT_TRUE(std::regex_match(written, pattern)) << written;
+        EXPECT_TRUE(lines.empty());
+        const std::regex pattern(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d{6})?: reading TXID\n$)");
+        EXPECT_TRUE(std::regex_match(written, pattern)) << written;
+    }
 }
 
 } // namespace

@@ -8,17 +8,20 @@ namespace drive {
 WindowSeams::WindowSeams(TnrComm::DeviceLister ports, TraceSink trace, ExceptionDisplay exceptions)
     : exceptionsSet_(static_cast<bool>(exceptions))
 {
-    TnrComm::SetDeviceLister(std::move(ports));
     SetTraceSink(std::move(trace));
-    if (exceptionsSet_)
-        SetExceptionDisplay(std::move(exceptions));
+    PointAt(std::move(ports), std::move(exceptions));
 }
 
 WindowSeams::WindowSeams(TnrComm::DeviceLister ports, TraceMessageSink trace, ExceptionDisplay exceptions)
     : exceptionsSet_(static_cast<bool>(exceptions))
 {
-    TnrComm::SetDeviceLister(std::move(ports));
     SetTraceMessageSink(std::move(trace));
+    PointAt(std::move(ports), std::move(exceptions));
+}
+
+void WindowSeams::PointAt(TnrComm::DeviceLister ports, ExceptionDisplay exceptions)
+{
+    TnrComm::SetDeviceLister(std::move(ports));
     if (exceptionsSet_)
         SetExceptionDisplay(std::move(exceptions));
 }

@@ -32,6 +32,8 @@ public:
     WindowSeams& operator=(const WindowSeams&) = delete;
 
 private:
+    void PointAt(TnrComm::DeviceLister ports, ExceptionDisplay exceptions);
+
     bool exceptionsSet_;
 };
 
