@@ -255,6 +255,10 @@ protected:
         StartProgram();
         const std::size_t read = WaitForLine("Transmitter read");
         WaitForState("MONITORING_TXID", read);
+        // Pressed while monitoring's temperature reply is still on its way,
+        // the run's TXID check may take that reply for its own and rescan;
+        // these rows are about later steps, so the press waits for it.
+        ASSERT_TRUE(WaitFor([&] { return Form().Framer.FrameTaken(); })) << TraceTail();
         SetWindowSetting(number, true);
         ClickUpdateTransmitter();
     }
