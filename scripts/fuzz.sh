@@ -25,9 +25,10 @@ target="$1"
 seconds="$2"
 
 bash "$root/scripts/install-deps.sh" clang libclang-rt-dev
+source "$root/scripts/ccache-env.sh"
 build="${FUZZ_BUILD_DIR:-$root/build/fuzz}"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DKW3608_FUZZ=ON -DKW3608_BUILD_TESTS=OFF >/dev/null
+  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DKW3608_FUZZ=ON -DKW3608_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --target "fuzz-$target" -j"$(nproc)"
 
 corpus="$build/corpus/$target"

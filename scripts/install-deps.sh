@@ -6,7 +6,7 @@ set -euo pipefail
 # lettering of the icon; the third, the Windows compile check's MinGW-w64.
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libboost-dev libgtest-dev
   desktop-file-utils appstream dpkg-dev file lintian fonts-dejavu-core
-  g++-mingw-w64-x86-64 "$@")
+  g++-mingw-w64-x86-64 ccache "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

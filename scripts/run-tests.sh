@@ -5,6 +5,12 @@
 #   run-tests.sh --sanitize      the whole suite under AddressSanitizer and
 #                                UndefinedBehaviorSanitizer (in build/sanitize)
 #   run-tests.sh --fuzz [SECS]   each fuzz target for SECS seconds (default 60)
+#   run-tests.sh --windows       the Windows build: cross-built with its suite,
+#                                the installer and zip, and the installed program
+#                                under Wine against the simulator; skipped (with
+#                                a line saying so) while there is no Qt for
+#                                Windows (scripts/build-qt-windows.sh builds it).
+#                                The suite under Wine: scripts/build-windows.sh
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 mode="${1:-}"
@@ -23,6 +29,19 @@ case "$mode" in
     export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tests/sanitizer-leaks.supp:print_suppressions=0}"
     export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
     ;;
+  --windows)
+    prefix="$(bash "$root/scripts/build-qt-windows.sh" --path)"
+    if [ ! -f "$prefix/kw3608-prefix-complete" ]; then
+      echo "Windows stage skipped: no Qt for Windows in $prefix (bash scripts/build-qt-windows.sh builds it, about an hour)"
+      exit 0
+    fi
+    bash "$root/scripts/install-deps.sh" xvfb xauth x11-utils
+    bash "$root/scripts/build-windows.sh" --no-tests
+    cmake --build "${HOST_BUILD_DIR:-$root/build/host-tools}" --target kw3608-sim -j"$(nproc)"
+    installer="$(ls "${BUILD_DIR:-$root/build/windows}"/kw3608-programmer-*-win64.exe)"
+    bash "$root/scripts/check-windows-install.sh" "$installer" "${HOST_BUILD_DIR:-$root/build/host-tools}/tools/simulator/kw3608-sim"
+    exit 0
+    ;;
   --fuzz)
     seconds="${2:-60}"
     for target in $(bash "$root/scripts/fuzz.sh" --list); do
@@ -31,13 +50,15 @@ case "$mode" in
     exit 0
     ;;
   *)
-    echo "usage: $0 [--sanitize | --fuzz [SECONDS]]" >&2
+    echo "usage: $0 [--sanitize | --fuzz [SECONDS] | --windows]" >&2
     exit 2
     ;;
 esac
 
 bash "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DKW3608_BUILD_TESTS=ON "${options[@]}"
+source "$root/scripts/ccache-env.sh"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DKW3608_BUILD_TESTS=ON \
+  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "${options[@]}"
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"

@@ -2,10 +2,10 @@
 
 #include "tools/simulator/InProcessTerminal.h"
 
+#include <QSocketNotifier>
+
 #ifndef _WIN32
 #include "tools/simulator/PseudoTerminal.h"
-
-#include <QSocketNotifier>
 
 #include <cerrno>
 #include <unistd.h>

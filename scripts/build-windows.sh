@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Cross-builds the programmer and its test suite for 64-bit Windows with
+# MinGW-w64 against the Qt that scripts/build-qt-windows.sh puts in the cache,
+# runs the suite under Wine, and packs the installer and the zip.
+#
+#   build-windows.sh             build, run the tests under Wine, package
+#   build-windows.sh --no-tests  build and package only
+#
+# Results in build/windows: kw3608-programmer-<version>-win64.exe (installer)
+# and .zip. Exit status 3 when there is no Qt for Windows yet.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+run_tests=1
+[ "${1:-}" = "--no-tests" ] && run_tests=0
+
+prefix="$(bash "$root/scripts/build-qt-windows.sh" --path)"
+if [ ! -f "$prefix/kw3608-prefix-complete" ]; then
+  echo "No Qt for Windows in $prefix; bash scripts/build-qt-windows.sh builds it (about an hour)"
+  exit 3
+fi
+bash "$root/scripts/install-deps.sh" g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
+  wine wine64 nsis ninja-build ccache
+source "$root/scripts/ccache-env.sh"
+
+# The icons are rendered at build time by a program of this machine's build.
+host="${HOST_BUILD_DIR:-$root/build/host-tools}"
+cmake -S "$root" -B "$host" -DCMAKE_BUILD_TYPE=Release -DKW3608_BUILD_TESTS=OFF \
+  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache > /dev/null
+cmake --build "$host" --target kw3608-render-icon -j"$(nproc)"
+
+# Boost is header-only here: its own folder, without the Linux headers beside it.
+build="${BUILD_DIR:-$root/build/windows}"
+mkdir -p "$build/boost-only"
+ln -sfn /usr/include/boost "$build/boost-only/boost"
+
+# Qt's toolchain file for the prefix chains to MinGW-w64's (cmake/).
+cmake -S "$root" -B "$build" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DKW3608_BUILD_TESTS=ON \
+  -DKW3608_HOST_RENDER_ICON="$host/packaging/kw3608-render-icon" \
+  -DBoost_INCLUDE_DIR="$build/boost-only" \
+  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+cmake --build "$build" -j"$(nproc)"
+
+if [ "$run_tests" = 1 ]; then
+  started=$(date +%s)
+  (cd "$build" && ctest --output-on-failure -j"$(nproc)" --timeout 300)
+  echo "The suite under Wine took $(( $(date +%s) - started )) s"
+fi
+
+(cd "$build" && cpack -C Release)
+ls -l "$build"/kw3608-programmer-*-win64.*
