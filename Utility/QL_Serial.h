@@ -44,6 +44,11 @@ public:
     // through FrameKey, ReadUnsigned and ReadFloat until the next send, and
     // nothing received meanwhile is added behind it.
     bool FrameTaken() const { return frameTaken_; }
+    // Lets go of the frame taken, which was of no use (a late reply to an
+    // earlier request, a NAK): what came behind it in the same chunk is
+    // taken afresh, and later bytes are accepted again, so the reply awaited
+    // is not lost behind it.
+    void DropFrame();
     void ClearReceive();
 
     // (header << 8) | length byte of the frame at the head of the buffer.
