@@ -310,10 +310,15 @@ TEST_F(ProgrammingActionsTest, OutcomeIsReportedAndMonitoringResumesAfterFiveSec
         {"probe with a reading", SUCCESS,
          [](TProgrammerForm& f) {
              Select(f, Probe);
+             f.Readings.TempSource = Probe;
              f.Readings.CurrentTemp = 70;
          },
          "Transmitter programmed - Probe attached"},
-        {"probe without a reading", SUCCESS, [](TProgrammerForm& f) { Select(f, Probe); },
+        {"probe without a reading", SUCCESS,
+         [](TProgrammerForm& f) {
+             Select(f, Probe);
+             f.Readings.TempSource = Probe;
+         },
          "Transmitter programmed - Probe unattached"},
         {"failed", FAILED, [](TProgrammerForm&) {}, FailedText},
     };
@@ -331,6 +336,38 @@ TEST_F(ProgrammingActionsTest, OutcomeIsReportedAndMonitoringResumesAfterFiveSec
         EXPECT_EQ(Status(), c.message);
         EXPECT_EQ(form->State(), MONITORING_BEGIN);
         EXPECT_EQ(form->TimerTick->Interval(), 5000);
+    }
+}
+
+// A setting changed in the window after the run had passed its step was never
+// written: SUCCESS claims nothing and the run goes over the settings again.
+TEST_F(ProgrammingActionsTest, SettingChangedAfterItsStepSendsTheRunOverTheSettingsAgain)
+{
+    const struct {
+        const char* name;
+        ::Setup change;
+    } cases[] = {
+        {"source", [](TProgrammerForm& f) { Select(f, Probe); }},
+        {"high threshold", [](TProgrammerForm& f) { f.HighThreshold.SetValue(85, false); }},
+        {"low threshold", [](TProgrammerForm& f) { f.LowThreshold.SetValue(35, false); }},
+        {"supervision", [](TProgrammerForm& f) { f.ComboBoxSupervision->setCurrentIndex(3); }},
+        {"measurement", [](TProgrammerForm& f) { f.ComboBoxMeasurement->setCurrentIndex(2); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->ShowConnection(true);
+        ReadUnchanged();
+        c.change(*form);
+        form->SetState(SUCCESS, 1);
+        const std::size_t mark = Mark();
+
+        Tick();
+
+        EXPECT_EQ(TracedSince(mark), (std::vector<std::string>{StateLine("SUCCESS"),
+                                                               "settings changed while programming; going over them again"}));
+        EXPECT_NE(Status().rfind("Transmitter programmed", 0), 0u);
+        EXPECT_EQ(form->State(), PREPARE_TEMP_SOURCE);
+        EXPECT_EQ(form->TimerTick->Interval(), 1);
     }
 }
 
@@ -658,7 +695,10 @@ protected:
 
 TEST_F(UpdateRefusalTest, NothingIsWrittenWithoutAConnectedTransmitter)
 {
-    ExpectRefused("never scanned", NotConnectedText, [this] { form->SetState(READING_PTI, 4321); });
+    ExpectRefused("never scanned", NotConnectedText, [this] {
+        form->Readings.Pti = EmptyIdentity;
+        form->SetState(READING_PTI, 4321);
+    });
     ExpectRefused("port open, no reply yet", NotConnectedText, [this] {
         AddLine();
         form->SetState(SCAN_BEGIN, 1);
@@ -707,6 +747,16 @@ TEST_F(UpdateRefusalTest, NothingIsWrittenBeforeTheReadIsComplete)
             ASSERT_EQ(form->State(), READING_TXID + static_cast<int>(answered));
         });
     }
+    // A KW3608 has answered the scan, whose next tick has not yet looked at
+    // the reply: connected, not read.
+    ExpectRefused("product type answered", NotReadText, [this] {
+        form->SetState(SCAN_BEGIN, 1);
+        Tick();
+        Tick();
+        Deliver("61 05 B2 1E 25 5B");
+        ASSERT_EQ(form->State(), READING_PTI);
+        ASSERT_TRUE(form->Port->Active());
+    });
     ExpectRefused("read again after Read Transmitter", NotReadText, [this] {
         ReadTransmitterCompletely();
         form->ButtonReadDeviceClick(nullptr);
