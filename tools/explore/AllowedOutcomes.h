@@ -10,6 +10,7 @@ namespace explore {
 // counts it instead, and the explorer prints how often each was met.
 enum class AllowedOutcome {
     ChangedAtCableEndDuringRun,
+    UpdateWhileScanStartsOver,
 };
 
 struct AllowedOutcomeText {
@@ -18,13 +19,18 @@ struct AllowedOutcomeText {
     std::string_view why;
 };
 
-constexpr std::array<AllowedOutcomeText, 1> AllowedOutcomes{{
+constexpr std::array<AllowedOutcomeText, 2> AllowedOutcomes{{
     {AllowedOutcome::ChangedAtCableEndDuringRun, "changed-at-cable-end-during-run",
      "The transmitter at the cable's end was taken off or changed after the programming run's TXID check had "
      "passed. The run checks the identity once, at its start (the replies carry no identity, and asking before "
      "every write would double the run's requests), so its remaining writes, and its outcome, concern whatever "
      "is on the cable then; monitoring asks for the TXID right after the run and reads a new transmitter "
      "afresh. Only writes and claims that follow such a change during the run are let pass."},
+    {AllowedOutcome::UpdateWhileScanStartsOver, "update-while-scan-starts-over",
+     "\"Update Transmitter\" was pressed after the session had turned back to port discovery (\"Read "
+     "Transmitter\", a reply that came too late, a lost line) and before the scan recognised the transmitter "
+     "again. The session has let go of the transmitter that answered, closes the port at its next step and says "
+     "\"No transmitter connected - nothing was written\"; the scan finds the transmitter again moments later."},
 }};
 
 constexpr const AllowedOutcomeText& TextOf(AllowedOutcome outcome)

@@ -49,16 +49,24 @@ bool Judge::AllowedAfterChangeDuringRun()
     return true;
 }
 
+// After the run's TXID check has its answer, whether the check has yet
+// judged it or not.
 void Judge::CableEndChanged(SessionState state)
 {
-    if (state > CHECKING && state <= SUCCESS)
+    const bool checkAnswered = state == CHECKING && checkAsked_ && line_.LatestRequestAnsweredBy();
+    if ((state > CHECKING && state <= SUCCESS) || checkAnswered)
         changedDuringRun_ = true;
 }
 
 void Judge::Reported(const std::string& message)
 {
-    if (message == StateLine("CHECKING"))
+    if (message.rfind("timer triggered for state ", 0) == 0 && message != StateLine("CHECKING"))
+        checkAsked_ = false;
+    if (message == "TX: 61 03 FE 62" && form_.State() == CHECKING) {
+        // The run's TXID check asks: a new run.
+        checkAsked_ = true;
         changedDuringRun_ = false;
+    }
     if (message == "reading TXID") {
         changedDuringRun_ = false;
         readFrom_.clear();
@@ -71,7 +79,10 @@ void Judge::Reported(const std::string& message)
     } else if (StartsWith(message, "Transmitter programmed")) {
         JudgeProgrammed();
     } else if (StartsWith(message, "No transmitter connected")) {
-        if (const auto by = line_.LatestRequestAnsweredBy())
+        const auto by = line_.LatestRequestAnsweredBy();
+        if (by && (form_.State() == SCAN_BEGIN || form_.State() == SCAN_NEXT))
+            allowed_.insert(AllowedOutcome::UpdateWhileScanStartsOver);
+        else if (by)
             Violation("\"" + message + "\" although the transmitter with TXID " + std::to_string(*by) +
                       " answered the window's latest request");
     } else if (StartsWith(message, "Another transmitter is connected")) {

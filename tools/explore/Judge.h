@@ -79,7 +79,9 @@ private:
     // the one its last complete read came from alone.
     std::set<std::uint32_t> readFrom_;
     std::optional<std::uint32_t> readCompletelyFrom_;
-    // The cable's end changed after the current run's TXID check passed.
+    // The current run's TXID check has asked, and the cable's end changed
+    // once it had its answer.
+    bool checkAsked_ = false;
     bool changedDuringRun_ = false;
     std::vector<std::string> violations_;
     std::set<AllowedOutcome> allowed_;
