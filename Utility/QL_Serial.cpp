@@ -111,6 +111,11 @@ void SerialFramer::ClearReceive()
     frameTaken_ = false;
 }
 
+bool SerialFramer::AwaitsReadReply(std::uint8_t reg) const
+{
+    return lastSentHeader_ == ReadHeader && tx_[2] == reg && !frameTaken_;
+}
+
 void SerialFramer::DropFrame()
 {
     if (!frameTaken_)

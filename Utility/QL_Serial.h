@@ -62,6 +62,9 @@ public:
     int ReceiveCount() const { return rxCount_; }
     const std::uint8_t* ReceiveBuffer() const { return rx_; }
     std::uint8_t LastSentHeader() const { return lastSentHeader_; }
+    // Whether the last frame sent was a read request of reg and no frame has
+    // been taken since: its reply may still come.
+    bool AwaitsReadReply(std::uint8_t reg) const;
 
 private:
     void SendFrame();

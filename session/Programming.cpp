@@ -80,7 +80,7 @@ void TProgrammerForm::ButtonUpdateDeviceClick(QObject* /*Sender*/)
         Report("Transmitter not read yet - nothing was written", true);
         return;
     }
-    txidCheckAsked_ = false;
+    txidCheck_ = TxidCheck::NotBegun;
     SetState(CHECKING, 1);
 }
 
@@ -88,11 +88,19 @@ void TProgrammerForm::ButtonUpdateDeviceClick(QObject* /*Sender*/)
 // monitoring does: the line may have stayed while the cable's other end moved
 // to another transmitter, whose values the window has never read. CHECKING
 // runs twice: it asks, then (1 ms after the reply, or 3000 ms without one)
-// judges the answer.
+// judges the answer. A TXID reply tells nothing of the request it answers,
+// so while monitoring's own TXID request may still be answered the run first
+// waits for that reply (or its timeout): taken after the run's request, it
+// would pass for the answer to it.
 void TProgrammerForm::Checking()
 {
-    if (!txidCheckAsked_) {
-        txidCheckAsked_ = true;
+    if (txidCheck_ == TxidCheck::NotBegun && Port->Active() && Framer.AwaitsReadReply(REG_TXID)) {
+        txidCheck_ = TxidCheck::WaitingForTheLine;
+        SetState(CHECKING, 3000);
+        return;
+    }
+    if (txidCheck_ != TxidCheck::Asked) {
+        txidCheck_ = TxidCheck::Asked;
         Readings.Txid = NoTxidText;
         RequestTxid();
         SetState(CHECKING, 3000);

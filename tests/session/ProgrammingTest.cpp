@@ -662,6 +662,39 @@ TEST_F(ProgrammingActionsTest, UpdateStartsProgrammingOnceTheTransmitterHasBeenR
     EXPECT_EQ(form->TimerTick->Interval(), 1);
 }
 
+// Pressed while monitoring's own TXID request is unanswered, the run waits
+// for that reply (or its timeout) before it asks: a TXID reply tells nothing
+// of the request it answers, and taken after the run's request it would pass
+// for the answer to it.
+TEST_F(ProgrammingActionsTest, RunAsksForTheTxidOnlyOnceMonitoringsTxidRequestIsAnswered)
+{
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "monitoring's reply comes" : "monitoring's reply never comes");
+        ReadTransmitterCompletely();
+        form->SetState(MONITORING_BEGIN, 1);
+        Tick();
+        ASSERT_EQ(form->State(), MONITORING_TXID);
+        form->ButtonUpdateDeviceClick(nullptr);
+        std::size_t mark = Mark();
+
+        Tick();
+
+        EXPECT_EQ(TracedSince(mark), std::vector<std::string>{StateLine("CHECKING")});
+        EXPECT_EQ(form->State(), CHECKING);
+        EXPECT_EQ(form->TimerTick->Interval(), 3000);
+        if (answered) {
+            Deliver("61 05 01 E2 40 89");
+            EXPECT_EQ(form->TimerTick->Interval(), 1);
+        }
+        mark = Mark();
+        Tick();
+        EXPECT_EQ(TracedSince(mark), (std::vector<std::string>{StateLine("CHECKING"), "TX: 61 03 FE 62"}));
+        Deliver("61 05 01 E2 40 89");
+        Tick();
+        EXPECT_EQ(form->State(), PREPARE_TEMP_SOURCE);
+    }
+}
+
 // A press that finds no transmitter read completely on the open port writes
 // nothing, says why, and leaves the session as it was.
 class UpdateRefusalTest : public ProgrammingActionsTest {

@@ -88,6 +88,8 @@ void Enumeration::ExploreLength(SessionState start, std::size_t length)
                 ++figures_.allowed[allowed];
             if (!outcome.violations.empty()) {
                 ++figures_.violating;
+                if (!figures_.firstViolationAfter)
+                    figures_.firstViolationAfter = RealClock::now() - began_;
                 Report(sequence, outcome.violations);
             }
         }
@@ -137,7 +139,10 @@ void Enumeration::PrintTotals(int depth, std::size_t startCount) const
     report_ << "explore: depth " << depth << " from " << startCount << " states: " << figures_.tried
             << " sequences tried, " << figures_.notApplicable << " ended at an event that could not happen, "
             << figures_.violating << " with violations, in " << std::fixed << std::setprecision(1)
-            << Seconds(figures_.elapsed) << " s\n";
+            << Seconds(figures_.elapsed) << " s";
+    if (figures_.firstViolationAfter)
+        report_ << "; the first violation after " << Seconds(*figures_.firstViolationAfter) << " s";
+    report_ << "\n";
     for (const auto& [allowed, count] : figures_.allowed)
         report_ << "explore: " << count << " sequences met the allowed outcome " << TextOf(allowed).name << ": "
                 << TextOf(allowed).why << "\n";

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -30,6 +31,8 @@ public:
         // Tried sequences that met each allowed outcome.
         std::map<AllowedOutcome, std::size_t> allowed;
         std::chrono::steady_clock::duration elapsed{};
+        // How long the walk had run when it met its first violation.
+        std::optional<std::chrono::steady_clock::duration> firstViolationAfter;
     };
 
     Enumeration(Explorer& explorer, std::ostream& report, std::ostream& progress);

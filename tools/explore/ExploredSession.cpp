@@ -28,6 +28,9 @@ constexpr std::size_t TraceTailLines = 60;
 // bound allows it twice over.
 constexpr int LongestWaitChainMs = 2 * (3000 + 6 * 1000 + 5000 + 3000 + 3000 + 3000);
 
+// The program's wait for a reply; one that has not come by then never comes.
+constexpr int ReplyTimeoutMs = 3000;
+
 // A whole read and programming run takes about 50 steps.
 constexpr int LeadSteps = 200;
 
@@ -50,7 +53,7 @@ ExploredSession::ExploredSession(drive::ManualClock& clock) : clock_(clock)
     // explorer's line, not to a port of the system.
     QObject::connect(transmitter_.get(), &sim::Transmitter::FrameReceived, [this](const sim::FrameRecord& record) {
         if (record.kind == sim::RecordKind::Request)
-            line_->RequestSent();
+            line_->RequestSent(clock_.Now());
     });
     QObject::connect(transmitter_.get(), &sim::Transmitter::FrameSent, [this](const sim::FrameRecord& record) {
         line_->Answered(record.bytes.data(), static_cast<std::uint32_t>(record.bytes.size()));
@@ -157,6 +160,7 @@ void ExploredSession::Settle()
         QCoreApplication::sendPostedEvents();
     if (!form_->Port->Active())
         line_->Clear();
+    line_->ExpireLate(clock_.Now() - std::chrono::milliseconds(ReplyTimeoutMs));
 }
 
 bool ExploredSession::FireTimer()

@@ -96,11 +96,12 @@ void Judge::Reported(const std::string& message)
     }
 }
 
-// The claim is about the transmitter that gave the window its last answer:
-// it must hold the source, both thresholds and both intervals shown.
+// The claim is about the transmitter on the line (or, when the cable's end
+// is empty, the one that gave the window its last answer): it must hold the
+// source, both thresholds and both intervals shown.
 void Judge::JudgeProgrammed()
 {
-    const auto from = line_.LastAnswerFrom();
+    const auto from = cable_.TxidOnLine() ? cable_.TxidOnLine() : line_.LastAnswerFrom();
     const sim::RegisterBank* bank = from ? cable_.Registers(*from) : nullptr;
     if (bank == nullptr) {
         Violation("\"Transmitter programmed\" without any transmitter's answer");

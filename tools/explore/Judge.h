@@ -31,7 +31,7 @@ public:
 
 // Holds the window to what it tells the technician and what it does to a
 // transmitter, with the simulated transmitters' registers as the truth:
-//  - "Transmitter programmed" only while the transmitter that answered holds
+//  - "Transmitter programmed" only while the transmitter on the line holds
 //    every value the window shows;
 //  - nothing written to a transmitter whose values the window has not read
 //    completely;

@@ -14,8 +14,9 @@ ScriptedLine::ScriptedLine(TnrComm& port, SenderFunction sender)
     };
 }
 
-void ScriptedLine::RequestSent()
+void ScriptedLine::RequestSent(TimePoint at)
 {
+    requestedAt_ = at;
     if (HasAwaited())
         late_.push_back(std::move(*awaited_));
     awaited_.reset();
@@ -25,8 +26,13 @@ void ScriptedLine::RequestSent()
 void ScriptedLine::Answered(const std::uint8_t* bytes, std::uint32_t count)
 {
     if (!awaited_)
-        awaited_ = Reply{{}, sender_()};
+        awaited_ = Reply{{}, sender_(), requestedAt_};
     awaited_->bytes.insert(awaited_->bytes.end(), bytes, bytes + count);
+}
+
+void ScriptedLine::ExpireLate(TimePoint requestedBefore)
+{
+    std::erase_if(late_, [&](const Reply& reply) { return reply.requestedAt < requestedBefore; });
 }
 
 void ScriptedLine::CutOff()

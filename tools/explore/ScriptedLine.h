@@ -2,6 +2,7 @@
 
 #include "platform/TnrComm.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -25,9 +26,11 @@ public:
     // to.
     ScriptedLine(TnrComm& port, SenderFunction sender);
 
-    // The window sent a request: a reply still kept back for the one before
-    // becomes a late reply.
-    void RequestSent();
+    using TimePoint = std::chrono::steady_clock::time_point;
+
+    // The window sent a request at this instant: a reply still kept back for
+    // the one before becomes a late reply.
+    void RequestSent(TimePoint at);
     // The transmitter put bytes on the line.
     void Answered(const std::uint8_t* bytes, std::uint32_t count);
     // What is on the line is lost: the reply being sent when the transmitter
@@ -37,6 +40,9 @@ public:
     void Clear();
     // The replies left behind never arrive (the line has calmed down).
     void DropLate() { late_.clear(); }
+    // A reply comes within its request's timeout or never: the replies left
+    // behind by requests sent before this instant are gone.
+    void ExpireLate(TimePoint requestedBefore);
 
     bool HasAwaited() const { return awaited_.has_value() && !awaited_->bytes.empty(); }
     bool HasLate() const { return !late_.empty(); }
@@ -61,6 +67,7 @@ private:
     struct Reply {
         std::vector<std::uint8_t> bytes;
         std::uint32_t from = 0;
+        TimePoint requestedAt;
     };
 
     void Deliver(const std::vector<std::uint8_t>& bytes);
@@ -69,6 +76,7 @@ private:
     TnrComm& port_;
     TnrComm::ReceiveHandler window_;
     SenderFunction sender_;
+    TimePoint requestedAt_;
     std::optional<Reply> awaited_;
     std::vector<Reply> late_;
     std::optional<std::uint32_t> lastAnswerFrom_;

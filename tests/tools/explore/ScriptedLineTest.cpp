@@ -11,6 +11,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 const Bytes TxidReply{0x61, 0x05, 0x01, 0xE2, 0x40, 0x89};
 const Bytes TempReply{0x61, 0x06, 0x00, 0x00, 0x91, 0x42, 0x3A};
+const explore::ScriptedLine::TimePoint Now{};
 
 // A port whose receive event the line takes over: what the line delivers is
 // recorded chunk by chunk, as the window's handler would get it.
@@ -41,7 +42,7 @@ protected:
 
 TEST_F(ScriptedLineTest, AnAnswerIsKeptBackUntilAnEventSaysHowItArrives)
 {
-    line->RequestSent();
+    line->RequestSent(Now);
     Answer(TxidReply);
     EXPECT_TRUE(delivered.empty());
     ASSERT_TRUE(line->HasAwaited());
@@ -56,15 +57,15 @@ TEST_F(ScriptedLineTest, AnAnswerIsKeptBackUntilAnEventSaysHowItArrives)
 // Only a reply that arrives whole counts as the transmitter's answer.
 TEST_F(ScriptedLineTest, ACorruptedLostOrRefusedReplyIsNoAnswer)
 {
-    line->RequestSent();
+    line->RequestSent(Now);
     Answer(TxidReply);
     line->DeliverCorrupted();
     EXPECT_EQ(delivered, (std::vector<Bytes>{{0x61, 0x05, 0x01, 0xE2, 0x40, 0x8A}}));
 
-    line->RequestSent();
+    line->RequestSent(Now);
     Answer(TxidReply);
     line->DeliverNak();
-    line->RequestSent();
+    line->RequestSent(Now);
     Answer(TxidReply);
     line->LoseAwaited();
     EXPECT_EQ(delivered.back(), (Bytes{0x15, 0x02, 0x17}));
@@ -78,10 +79,10 @@ TEST_F(ScriptedLineTest, ACorruptedLostOrRefusedReplyIsNoAnswer)
 // from the transmitter that sent it, and it is no answer to the new request.
 TEST_F(ScriptedLineTest, AReplyLeftBehindArrivesLateFromItsOwnSender)
 {
-    line->RequestSent();
+    line->RequestSent(Now);
     Answer(TempReply);
     sender = 654321;
-    line->RequestSent();
+    line->RequestSent(Now);
     Answer(TxidReply);
     ASSERT_TRUE(line->HasLate());
 
@@ -97,19 +98,34 @@ TEST_F(ScriptedLineTest, AReplyLeftBehindArrivesLateFromItsOwnSender)
     EXPECT_EQ(line->LatestRequestAnsweredBy(), 654321u);
 }
 
+// A reply comes within its request's timeout or never.
+TEST_F(ScriptedLineTest, AReplyLeftBehindExpiresWithItsRequestsTimeout)
+{
+    using std::chrono::milliseconds;
+    line->RequestSent(Now);
+    Answer(TempReply);
+    line->RequestSent(Now + milliseconds(10));
+    Answer(TxidReply);
+    line->ExpireLate(Now);
+    EXPECT_TRUE(line->HasLate());
+    line->ExpireLate(Now + milliseconds(1));
+    EXPECT_FALSE(line->HasLate());
+    EXPECT_TRUE(line->HasAwaited());
+}
+
 // Taking the transmitter off cuts off only what it is sending; a closed port
 // loses everything on the line and what the window learnt of its request.
 TEST_F(ScriptedLineTest, CuttingOffLosesTheReplyBeingSentAndClearingLosesAll)
 {
-    line->RequestSent();
+    line->RequestSent(Now);
     Answer(TempReply);
-    line->RequestSent();
+    line->RequestSent(Now);
     Answer(TxidReply);
     line->CutOff();
     EXPECT_FALSE(line->HasAwaited());
     EXPECT_TRUE(line->HasLate());
 
-    line->RequestSent();
+    line->RequestSent(Now);
     Answer(TxidReply);
     line->DeliverWhole();
     ASSERT_TRUE(line->LatestRequestAnsweredBy().has_value());
