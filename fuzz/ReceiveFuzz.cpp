@@ -196,6 +196,18 @@ void TickChecked(WindowUnderFuzz& window)
                  "%s passed without a read-back carrying the value written", StateNames[state].c_str());
 }
 
+// The port's line: every path opens it, what the window sends goes to the
+// driver, and nothing comes back by itself (the driver delivers the chunks).
+class DriverLine : public TnrComm::InProcessLine {
+public:
+    void PortOpened(TnrComm&) override {}
+    void PortClosed(TnrComm&) override {}
+    void Receive(const std::uint8_t* bytes, int n) override
+    {
+        TheWindow().driver->Sent({bytes, static_cast<std::size_t>(n)});
+    }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
@@ -210,9 +222,8 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
     window.app = std::make_unique<TApplication>(argc, argv);
     // One port, on a line inside this process: the driver follows what the
     // window sends and hands over what it receives.
-    TnrComm::SetInProcessLine([](const std::uint8_t* frame, int n) {
-        TheWindow().driver->Sent({frame, static_cast<std::size_t>(n)});
-    });
+    static DriverLine line;
+    TnrComm::SetInProcessLines([](const std::string&) { return &line; });
     // Only the messages are read, so no time text is formatted. The seams
     // stay for the whole process, as the window does.
     window.seams = std::make_unique<drive::WindowSeams>(

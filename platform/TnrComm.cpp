@@ -20,10 +20,10 @@ TnrComm::DeviceLister& Lister()
     return lister;
 }
 
-TnrComm::InProcessLine& Line()
+TnrComm::InProcessLineFinder& InProcessLines()
 {
-    static TnrComm::InProcessLine line;
-    return line;
+    static TnrComm::InProcessLineFinder finder;
+    return finder;
 }
 
 // How long closing waits for bytes still queued, as the line's write timeout.
@@ -60,12 +60,16 @@ TnrComm::TnrComm(QObject* owner) : QObject(owner), port_(std::make_unique<QSeria
     connect(port_.get(), &QSerialPort::errorOccurred, this, &TnrComm::HandleError);
 }
 
-// Deleting the port closes it.
-TnrComm::~TnrComm() = default;
+// Deleting the port closes a device; a line inside the process is told.
+TnrComm::~TnrComm()
+{
+    if (inProcess_)
+        inProcess_->PortClosed(*this);
+}
 
 bool TnrComm::Active() const
 {
-    return inProcessOpen_ || port_->isOpen();
+    return inProcess_ != nullptr || port_->isOpen();
 }
 
 void TnrComm::SetActive(bool active)
@@ -82,9 +86,10 @@ void TnrComm::Open()
 {
     if (selected_.empty())
         throw Exception("Cannot open the serial port: no port is selected.");
-    if (Line()) {
-        inProcessOpen_ = true;
+    if (InProcessLine* line = InProcessLines() ? InProcessLines()(selected_) : nullptr) {
+        inProcess_ = line;
         ++openings_;
+        line->PortOpened(*this);
         return;
     }
     port_->setPortName(QString::fromStdString(selected_));
@@ -101,8 +106,9 @@ void TnrComm::Open()
 
 void TnrComm::Close()
 {
-    if (inProcessOpen_) {
-        inProcessOpen_ = false;
+    if (inProcess_) {
+        InProcessLine* const line = std::exchange(inProcess_, nullptr);
+        line->PortClosed(*this);
         return;
     }
     if (port_->bytesToWrite() > 0)
@@ -153,8 +159,8 @@ void TnrComm::SendData(const void* buffer, int n)
         return;
     if (!Active())
         throw Exception("Cannot send on serial port " + selected_ + ": the port is not open.");
-    if (inProcessOpen_) {
-        Line()(static_cast<const std::uint8_t*>(buffer), n);
+    if (inProcess_) {
+        inProcess_->Receive(static_cast<const std::uint8_t*>(buffer), n);
         return;
     }
     const qint64 queued = port_->write(static_cast<const char*>(buffer), n);
@@ -169,9 +175,41 @@ void TnrComm::SetDeviceLister(DeviceLister lister)
     Lister() = std::move(lister);
 }
 
-void TnrComm::SetInProcessLine(InProcessLine line)
+void TnrComm::SetInProcessLines(InProcessLineFinder finder)
 {
-    Line() = std::move(line);
+    InProcessLines() = std::move(finder);
+}
+
+// Posted, so the window reads the bytes from the event loop as it reads a
+// device's, never inside the far end's write.
+void TnrComm::DeliverFromLine(const std::uint8_t* bytes, std::size_t n)
+{
+    if (!inProcess_ || n == 0)
+        return;
+    QByteArray chunk(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(n));
+    QMetaObject::invokeMethod(
+        this,
+        [this, opening = openings_, chunk] {
+            if (opening != openings_ || !inProcess_ || !OnAfterReceive)
+                return;
+            const auto handler = OnAfterReceive;
+            CallHandler([&] {
+                handler(this, reinterpret_cast<const std::uint8_t*>(chunk.constData()),
+                        static_cast<std::uint32_t>(chunk.size()));
+            });
+        },
+        Qt::QueuedConnection);
+}
+
+void TnrComm::LoseLine()
+{
+    if (!inProcess_)
+        return;
+    inProcess_ = nullptr;
+    QMetaObject::invokeMethod(
+        this,
+        [this, opening = openings_] { RaiseLineLost(opening, "the serial line went away (the device was removed)"); },
+        Qt::QueuedConnection);
 }
 
 // A handler that runs a nested event loop (a message box) holds back Qt's next

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QSerialPort>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,13 +56,31 @@ public:
     // the system's list.
     static void SetDeviceLister(DeviceLister lister);
 
-    // For the receive fuzz target alone, which runs thousands of sessions a
-    // second: while set, opening a port touches no device and always
-    // succeeds, and the bytes sent go to this function; nothing is ever
-    // received (the target hands bytes to the receive handler itself). The
-    // program never sets it. An empty function restores real ports.
-    using InProcessLine = std::function<void(const std::uint8_t* Buffer, int n)>;
-    static void SetInProcessLine(InProcessLine line);
+    // The far end of a serial line inside this process, for the tests and
+    // tools that run the window against a simulated device without a device
+    // file (and where the system has no pseudo-terminals). The program never
+    // installs one.
+    class InProcessLine {
+    public:
+        virtual ~InProcessLine() = default;
+        // A port opened on this line, or closed it. Between the two, the
+        // line hands its bytes to the port with DeliverFromLine.
+        virtual void PortOpened(TnrComm& port) = 0;
+        virtual void PortClosed(TnrComm& port) = 0;
+        // Bytes the port sent; handed over before SendData returns.
+        virtual void Receive(const std::uint8_t* bytes, int n) = 0;
+    };
+    // Tells which device path is a line inside this process (nullptr: a
+    // real device). An empty function leaves every path to the system.
+    using InProcessLineFinder = std::function<InProcessLine*(const std::string& path)>;
+    static void SetInProcessLines(InProcessLineFinder finder);
+
+    // For an in-process line's far end, while this port is open on it: bytes
+    // arriving, received from the event loop as one chunk like a read; and
+    // the line going away (cable unplugged), which closes the port and
+    // raises the line-lost event as a device's failure does.
+    void DeliverFromLine(const std::uint8_t* bytes, std::size_t n);
+    void LoseLine();
 
 private:
     void Open();
@@ -76,6 +95,6 @@ private:
     // Counts the openings, so a line-lost event that comes after the port
     // was opened again is recognised as stale.
     int openings_ = 0;
-    // Open on the in-process line rather than a device.
-    bool inProcessOpen_ = false;
+    // The in-process line the port is open on, rather than a device.
+    InProcessLine* inProcess_ = nullptr;
 };

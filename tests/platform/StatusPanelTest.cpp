@@ -1,7 +1,7 @@
 // Status line 1 shows the program's longest messages whole (the port errors
 // that name the port, the cause and the fix), and a message too long even for
 // that is cut visibly and offered whole as the panel's tooltip.
-#include "tools/simulator/PseudoTerminal.h"
+#include "tools/simulator/Terminal.h"
 #include "platform/Exception.h"
 #include "platform/StatusPanel.h"
 #include "platform/TnrComm.h"
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         PortFailure{"LineHeldByAnotherProgram",
                     [] {
-                        sim::PseudoTerminal line;
+                        sim::Terminal line;
                         QSerialPort holder(QString::fromStdString(line.SlavePath()));
                         if (!holder.open(QIODevice::ReadWrite))
                             return std::string("holder could not open the line");

@@ -4,7 +4,7 @@
 #include "platform/TnrComm.h"
 
 #include "tools/drive/Serve.h"
-#include "tools/simulator/PseudoTerminal.h"
+#include "tools/simulator/Terminal.h"
 
 #include <QSerialPort>
 #include <QThread>
@@ -35,7 +35,7 @@ protected:
     }
 
     // Selects and opens the pseudo-terminal's slave as the only port.
-    static void OpenOn(TnrComm& port, const sim::PseudoTerminal& line)
+    static void OpenOn(TnrComm& port, const sim::Terminal& line)
     {
         ListDevices({line.SlavePath()});
         port.DeviceListLoad();
@@ -44,7 +44,7 @@ protected:
     }
 
     // What the far end receives, gathered until count bytes arrived.
-    static Bytes Receive(sim::PseudoTerminal& line, std::size_t count)
+    static Bytes Receive(sim::Terminal& line, std::size_t count)
     {
         Bytes received;
         drive::ServeUntil([&] {
@@ -129,7 +129,7 @@ TEST_F(TnrCommTest, EmptyListerRestoresTheSystemList)
 
 TEST_F(TnrCommTest, OpensAtNineSixHundredEightNoneOneWithoutFlowControl)
 {
-    sim::PseudoTerminal line;
+    sim::Terminal line;
     // Left by another program at other settings, so the port must set each.
     termios other = line.LineSettings();
     cfsetispeed(&other, B38400);
@@ -150,7 +150,7 @@ TEST_F(TnrCommTest, OpensAtNineSixHundredEightNoneOneWithoutFlowControl)
 
 TEST_F(TnrCommTest, SendsBytesToTheLine)
 {
-    sim::PseudoTerminal line;
+    sim::Terminal line;
     TnrComm port;
     OpenOn(port, line);
     const Bytes frame = {0x61, 0x03, 0xFF, 0x63};
@@ -160,7 +160,7 @@ TEST_F(TnrCommTest, SendsBytesToTheLine)
 
 TEST_F(TnrCommTest, SendingWhileClosedRaisesAndNothingIsQueued)
 {
-    sim::PseudoTerminal line;
+    sim::Terminal line;
     TnrComm port;
     OpenOn(port, line);
     port.SetActive(false);
@@ -186,7 +186,7 @@ TEST_F(TnrCommTest, SendingWhileClosedRaisesAndNothingIsQueued)
 
 TEST_F(TnrCommTest, OpeningWhenOpenDoesNothing)
 {
-    sim::PseudoTerminal line;
+    sim::Terminal line;
     TnrComm port;
     OpenOn(port, line);
     // A second open of the same device would fail on its lock.
@@ -196,7 +196,7 @@ TEST_F(TnrCommTest, OpeningWhenOpenDoesNothing)
 
 TEST_F(TnrCommTest, ReceivedBytesArriveInChunksOnTheWindowsThread)
 {
-    sim::PseudoTerminal line;
+    sim::Terminal line;
     TnrComm port;
     Bytes received;
     int calls = 0;
@@ -221,7 +221,7 @@ TEST_F(TnrCommTest, ExceptionFromTheReceiveHandlerReachesTheDisplayAndReceivingG
 {
     std::vector<std::string> shown;
     SetExceptionDisplay([&](const std::string& message) { shown.push_back(message); });
-    sim::PseudoTerminal line;
+    sim::Terminal line;
     TnrComm port;
     std::size_t received = 0;
     port.OnAfterReceive = [&](QObject*, const std::uint8_t*, std::uint32_t count) {
@@ -241,7 +241,7 @@ TEST_F(TnrCommTest, ExceptionFromTheReceiveHandlerReachesTheDisplayAndReceivingG
 // Qt's next readyRead; what arrived meanwhile must still be delivered.
 TEST_F(TnrCommTest, BytesArrivingDuringAHandlersNestedLoopAreDeliveredAfterIt)
 {
-    sim::PseudoTerminal line;
+    sim::Terminal line;
     TnrComm port;
     Bytes received;
     port.OnAfterReceive = [&](QObject*, const std::uint8_t* buffer, std::uint32_t count) {
@@ -262,7 +262,7 @@ TEST_F(TnrCommTest, BytesArrivingDuringAHandlersNestedLoopAreDeliveredAfterIt)
 // loop; the component closes it at once and leaves it closed.
 TEST_F(TnrCommTest, LineGoingAwayClosesThePortWithoutSpinning)
 {
-    sim::PseudoTerminal line;
+    sim::Terminal line;
     TnrComm port;
     int received = 0;
     port.OnAfterReceive = [&](QObject*, const std::uint8_t*, std::uint32_t) { ++received; };
@@ -290,7 +290,7 @@ TEST_F(TnrCommTest, LineGoingAwayClosesThePortWithoutSpinning)
 // loop and not from inside the component's own handling.
 TEST_F(TnrCommTest, LineGoingAwayRaisesTheLineLostEventOnce)
 {
-    sim::PseudoTerminal line;
+    sim::Terminal line;
     TnrComm port;
     std::vector<std::string> reasons;
     bool activeWhenRaised = true;
@@ -314,7 +314,7 @@ TEST_F(TnrCommTest, LineGoingAwayRaisesTheLineLostEventOnce)
 // Closing the port on purpose is no loss of the line.
 TEST_F(TnrCommTest, ClosingThePortRaisesNoLineLostEvent)
 {
-    sim::PseudoTerminal line;
+    sim::Terminal line;
     TnrComm port;
     int raised = 0;
     port.OnLineLost = [&](QObject*, const std::string&) { ++raised; };
@@ -329,8 +329,8 @@ TEST_F(TnrCommTest, ClosingThePortRaisesNoLineLostEvent)
 // speaks of a line that is no longer the port's; it is not delivered.
 TEST_F(TnrCommTest, LineLostEventIsDroppedOnceThePortIsOpenedAgain)
 {
-    sim::PseudoTerminal first;
-    sim::PseudoTerminal second;
+    sim::Terminal first;
+    sim::Terminal second;
     ListDevices({first.SlavePath(), second.SlavePath()});
     TnrComm port;
     int raised = 0;
@@ -354,8 +354,8 @@ TEST_F(TnrCommTest, LineLostEventIsDroppedOnceThePortIsOpenedAgain)
 
 TEST_F(TnrCommTest, SelectingAnotherPortWhileOpenClosesTheOpenOne)
 {
-    sim::PseudoTerminal first;
-    sim::PseudoTerminal second;
+    sim::Terminal first;
+    sim::Terminal second;
     ListDevices({first.SlavePath(), second.SlavePath()});
     TnrComm port;
     port.DeviceListLoad();
@@ -383,7 +383,7 @@ TEST_F(TnrCommTest, MissingDeviceIsReportedWithItsPath)
 
 TEST_F(TnrCommTest, PortHeldByAnotherProgramIsReportedAsInUse)
 {
-    sim::PseudoTerminal line;
+    sim::Terminal line;
     TnrComm holder;
     OpenOn(holder, line);
     TnrComm port;

@@ -70,7 +70,7 @@ TEST_F(SessionEngineTest, EveryTickTracesItsStateNameFirst)
 
 TEST_F(SessionEngineTest, ScanningTracesStateThenRequestThenPort)
 {
-    sim::PseudoTerminal& line = AddLine();
+    sim::Terminal& line = AddLine();
     Tick();  // SCAN_BEGIN
     ASSERT_EQ(form->State(), SCANNING);
     form->Readings.Pti = "11673125";
@@ -148,7 +148,7 @@ TEST_F(SessionEngineTest, ScanBeginClosesThePortAndSelectsTheFirst)
 TEST_F(SessionEngineTest, PortThatCannotBeOpenedIsSkipped)
 {
     AddMissingPort();
-    sim::PseudoTerminal& line = AddLine();
+    sim::Terminal& line = AddLine();
     Tick();  // SCAN_BEGIN
     std::size_t mark = Mark();
 
@@ -191,7 +191,7 @@ TEST_F(SessionEngineTest, MissingLastPortEndsTheRoundOfTheScan)
 // in list order, and the scan starts over three seconds after the last.
 TEST_F(SessionEngineTest, ScanTriesEveryPortInTurnThenStartsOver)
 {
-    sim::PseudoTerminal* line[3] = {&AddLine(), &AddLine(), &AddLine()};
+    sim::Terminal* line[3] = {&AddLine(), &AddLine(), &AddLine()};
     std::vector<Step> steps;
     for (int i = 0; i < 11; ++i) {
         Tick();
@@ -254,7 +254,7 @@ TEST_F(SessionEngineTest, OnlyTheExactProductTypeIsRecognised)
         {"61 05 00 00 00 66", "0", false},
         {nullptr, "", false},
     };
-    sim::PseudoTerminal& line = AddLine();
+    sim::Terminal& line = AddLine();
     for (const PtiCase& c : cases) {
         SCOPED_TRACE(c.pti);
         form->SetState(SCAN_BEGIN, 1);

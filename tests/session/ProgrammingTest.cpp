@@ -375,7 +375,7 @@ TEST_F(ProgrammingActionsTest, SettingChangedAfterItsStepSendsTheRunOverTheSetti
 // after the ACK, and nothing else sent.
 TEST_F(ProgrammingActionsTest, ChangedHighThresholdIsWrittenVerifiedAndNothingElse)
 {
-    sim::PseudoTerminal& line = ReadTransmitterCompletely();
+    sim::Terminal& line = ReadTransmitterCompletely();
     Received(line, 7 * 4);  // the read requests of port discovery and the read
     ReadUnchanged();
     form->HighThreshold.SetValue(85, true);
@@ -449,7 +449,7 @@ TEST_F(ProgrammingActionsTest, CheckingWritesOnlyToTheTransmitterTheWindowHasRea
     };
     for (const CheckingCase& c : cases) {
         SCOPED_TRACE(c.name);
-        sim::PseudoTerminal& line = ReadTransmitterCompletely();
+        sim::Terminal& line = ReadTransmitterCompletely();
         form->TimerTick->SetEnabled(false);  // a routed reply starts it again
         ReceivedSoFar(line);
         form->HighThreshold.SetValue(85, true);  // something to write
@@ -548,7 +548,7 @@ TEST_F(ProgrammingActionsTest, AWriteNotReadBackYetIsWrittenAgainByTheNextRun)
 // Ambient to probe: register 58 with 158, read back, then register 12 with 7.
 TEST_F(ProgrammingActionsTest, SourceChangeWritesSourceThenExternEnable)
 {
-    sim::PseudoTerminal& line = ReadTransmitterCompletely();
+    sim::Terminal& line = ReadTransmitterCompletely();
     Received(line, 7 * 4);  // the read requests of port discovery and the read
     ReadUnchanged();
     form->RadioGroupTempSensor->SetItemIndex(Probe);
@@ -764,7 +764,7 @@ TEST_F(UpdateRefusalTest, NothingIsWrittenWithoutAConnectedTransmitter)
         ASSERT_EQ(form->State(), READING_PTI);
     });
     ExpectRefused("far end went away", NotConnectedText, [this] {
-        sim::PseudoTerminal& line = ReadTransmitterCompletely();
+        sim::Terminal& line = ReadTransmitterCompletely();
         line.Unplug();
         ASSERT_TRUE(drive::ServeUntil([&] { return !form->Port->Active(); }));
     });

@@ -47,7 +47,7 @@ class ReceiveDeadlineTest : public FormHarness, public ::testing::WithParamInter
 TEST_P(ReceiveDeadlineTest, AChatteringLineCannotHoldAStatePastItsWait)
 {
     const ChatterCase& c = GetParam();
-    sim::PseudoTerminal& line = AddLine();
+    sim::Terminal& line = AddLine();
     OpenFirstPort();
     if (c.state == WRITING_SUP_INTERVAL)
         form->WriteSupInterval();

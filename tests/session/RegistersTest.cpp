@@ -24,7 +24,7 @@ protected:
         form->SetState(MONITORING_TEMP, 4321);
     }
 
-    sim::PseudoTerminal* line = nullptr;
+    sim::Terminal* line = nullptr;
 };
 
 struct RequestCase {

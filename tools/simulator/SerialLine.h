@@ -1,7 +1,5 @@
 #pragma once
 
-#include "tools/simulator/PseudoTerminal.h"
-
 #include <QObject>
 #include <QTimer>
 
@@ -15,8 +13,12 @@ class QSocketNotifier;
 
 namespace sim {
 
+class InProcessTerminal;
+class PseudoTerminal;
+
 // The device's end of a serial cable, served from the Qt event loop of this
-// thread: a pseudo-terminal whose slave path the program under test opens.
+// thread: a pseudo-terminal whose slave path the program under test opens,
+// or a line inside this process (see InProcessTerminal).
 // Unplugging closes both ends, so an open port sees the line hang up;
 // plugging in again creates a new pair, usually with a new device path.
 class SerialLine : public QObject {
@@ -25,9 +27,15 @@ public:
     explicit SerialLine(QObject* parent = nullptr);  // plugged in
     ~SerialLine() override;
 
+    // Whether lines plugged in from now on live inside this process rather
+    // than on a pseudo-terminal: off by default where the system has
+    // pseudo-terminals, always on where it has none.
+    static void SetInProcess(bool inProcess);
+    static bool InProcess();
+
     // The path to open, read at call time; empty while unplugged.
     std::string DevicePath() const;
-    bool Plugged() const { return pty_ != nullptr; }
+    bool Plugged() const { return pty_ != nullptr || inProcess_ != nullptr; }
     void Plug();  // a plugged line is unplugged first
     void Unplug();
 
@@ -54,7 +62,10 @@ private:
     void ReadAvailable();
     void WatchUnread();
 
+    void PlugPseudoTerminal();
+
     std::unique_ptr<PseudoTerminal> pty_;
+    std::unique_ptr<InProcessTerminal> inProcess_;
     QSocketNotifier* notifier_ = nullptr;
     // Runs only while the port holds unread bytes, to drop them if it closes.
     QTimer unreadWatch_;
