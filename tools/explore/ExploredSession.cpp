@@ -1,6 +1,5 @@
 #include "tools/explore/ExploredSession.h"
 
-#include "platform/Application.h"
 #include "platform/RadioGroup.h"
 #include "platform/Edit.h"
 #include "platform/Timer.h"
@@ -10,7 +9,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QPushButton>
 
 namespace explore {
@@ -49,14 +47,10 @@ ExploredSession::ExploredSession(drive::ManualClock& clock) : clock_(clock)
         judge_->Written(transmitter_->Registers().Txid(), reg);
     });
     // Each request the window sends opens a new exchange on the line, before
-    // the transmitter answers it; what the transmitter answers goes on the
-    // explorer's line, not to a port of the system.
+    // the transmitter answers it.
     QObject::connect(transmitter_.get(), &sim::Transmitter::FrameReceived, [this](const sim::FrameRecord& record) {
         if (record.kind == sim::RecordKind::Request)
             line_->RequestSent(clock_.Now());
-    });
-    QObject::connect(transmitter_.get(), &sim::Transmitter::FrameSent, [this](const sim::FrameRecord& record) {
-        line_->Answered(record.bytes.data(), static_cast<std::uint32_t>(record.bytes.size()));
     });
     Settle();
 }
@@ -73,33 +67,6 @@ ExploredSession::~ExploredSession()
 SessionState ExploredSession::State() const
 {
     return form_->State();
-}
-
-// The window's port sent bytes: they reach the transmitter while its cable
-// is plugged in.
-void ExploredSession::Sent(const std::uint8_t* bytes, int count)
-{
-    if (transmitter_ && transmitter_->Plugged() && transmitter_->Line().OnReceive)
-        transmitter_->Line().OnReceive(bytes, static_cast<std::size_t>(count));
-}
-
-// As the port meets a line that went away: it closes, and the window hears
-// of it from the event loop.
-void ExploredSession::LoseLine()
-{
-    TnrComm* port = form_->Port;
-    if (!port->Active())
-        return;
-    port->SetActive(false);
-    QMetaObject::invokeMethod(
-        port,
-        [port] {
-            if (port->OnLineLost && !port->Active()) {
-                const auto handler = port->OnLineLost;
-                CallHandler([&] { handler(port, "the serial line went away"); });
-            }
-        },
-        Qt::QueuedConnection);
 }
 
 void ExploredSession::Traced(const std::string& message)
@@ -284,7 +251,6 @@ bool ExploredSession::Apply(Event event)
         if (!transmitter_->Plugged())
             return false;
         transmitter_->Unplug();
-        LoseLine();
         line_->Clear();
         break;
     case Event::PortComesBack:

@@ -52,7 +52,6 @@ public:
     const std::deque<std::string>& TraceTail() const { return traceTail_; }
 
     // The process's seams call these for the session that is current.
-    void Sent(const std::uint8_t* bytes, int count);
     void Traced(const std::string& message);
     void ExceptionShown(const std::string& message);
     std::vector<std::string> Ports() const;
@@ -66,7 +65,6 @@ private:
     void ChangeEverySetting();
     bool FirstOnCable() const;
     bool PutOnCable(bool first);
-    void LoseLine();
     std::uint32_t SenderTxid() const;
 
     drive::ManualClock& clock_;

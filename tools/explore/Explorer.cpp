@@ -18,18 +18,9 @@ Explorer::Explorer(drive::ManualClock& clock) : clock_(clock)
                 current_->ExceptionShown(message);
         });
 
-    // The window's port opens without a device, and what it sends goes to
-    // the session being tried.
-    TnrComm::SetInProcessLine([this](const std::uint8_t* bytes, int count) {
-        if (current_)
-            current_->Sent(bytes, count);
-    });
 }
 
-Explorer::~Explorer()
-{
-    TnrComm::SetInProcessLine({});
-}
+Explorer::~Explorer() = default;
 
 Outcome Explorer::Try(const Sequence& sequence)
 {

@@ -9,6 +9,7 @@
 #include "tools/drive/ManualClock.h"
 #include "tools/explore/Enumeration.h"
 #include "tools/explore/Explorer.h"
+#include "tools/simulator/SerialLine.h"
 
 #include <QCoreApplication>
 
@@ -56,6 +57,9 @@ int main(int argc, char** argv)
     auto* clock = new drive::ManualClock;
     QCoreApplication::setEventDispatcher(clock);
     TApplication app(argc, argv);
+    // The transmitter's cable lives in this process: the window's port opens
+    // its line by its path, without a device.
+    sim::SerialLine::SetInProcess(true);
 
     tools::CommandLine line("kw3608-explore",
                             "Runs every short sequence of events from every session state of the KW3608 "
