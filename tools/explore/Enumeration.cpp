@@ -35,7 +35,7 @@ void Enumeration::Explore(const std::vector<SessionState>& starts, int depth)
         deadEnds_.clear();
         for (std::size_t length = 1; length <= static_cast<std::size_t>(depth); ++length)
             ExploreLength(start, length);
-        ShowProgress(start, false);
+        ShowProgress(start);
     }
     figures_.elapsed = RealClock::now() - began_;
 }
@@ -93,7 +93,7 @@ void Enumeration::ExploreLength(SessionState start, std::size_t length)
                 Report(sequence, outcome.violations);
             }
         }
-        ShowProgress(start, false);
+        ShowProgress(start);
 
         // Turn the odometer at place turn; the places after it start over.
         for (std::size_t i = turn + 1; i < length; ++i)
@@ -122,10 +122,10 @@ void Enumeration::Report(const Sequence& sequence, const std::vector<std::string
         report_ << "(further violations are counted, not described)\n";
 }
 
-void Enumeration::ShowProgress(SessionState start, bool force)
+void Enumeration::ShowProgress(SessionState start)
 {
     const auto now = RealClock::now();
-    if (!force && now - lastProgress_ < ProgressEvery)
+    if (now - lastProgress_ < ProgressEvery)
         return;
     lastProgress_ = now;
     progress_ << "explore: " << std::fixed << std::setprecision(0) << Seconds(now - began_) << " s, "

@@ -45,7 +45,7 @@ private:
     void ExploreLength(SessionState start, std::size_t length);
     bool PassedOver(const std::vector<Event>& events, std::size_t& at) const;
     void Report(const Sequence& sequence, const std::vector<std::string>& violations);
-    void ShowProgress(SessionState start, bool force);
+    void ShowProgress(SessionState start);
 
     Explorer& explorer_;
     std::ostream& report_;
