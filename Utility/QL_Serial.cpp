@@ -2,11 +2,13 @@
 
 #include "Utility/HexText.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cassert>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -107,6 +109,21 @@ void SerialFramer::ClearReceive()
 {
     rxCount_ = 0;
     frameTaken_ = false;
+}
+
+bool SerialFramer::AwaitsReadReply(std::uint8_t reg) const
+{
+    return lastSentHeader_ == ReadHeader && tx_[2] == reg && !frameTaken_;
+}
+
+void SerialFramer::DropFrame()
+{
+    if (!frameTaken_)
+        return;
+    const int size = std::min(rx_[1] + 1, rxCount_);
+    const std::vector<std::uint8_t> behind(rx_ + size, rx_ + rxCount_);
+    ClearReceive();
+    AcceptBytes(behind.data(), static_cast<std::uint32_t>(behind.size()));
 }
 
 void SerialFramer::AcceptByte(std::uint8_t b)

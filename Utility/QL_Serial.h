@@ -44,6 +44,11 @@ public:
     // through FrameKey, ReadUnsigned and ReadFloat until the next send, and
     // nothing received meanwhile is added behind it.
     bool FrameTaken() const { return frameTaken_; }
+    // Lets go of the frame taken, which was of no use (a late reply to an
+    // earlier request, a NAK): what came behind it in the same chunk is
+    // taken afresh, and later bytes are accepted again, so the reply awaited
+    // is not lost behind it.
+    void DropFrame();
     void ClearReceive();
 
     // (header << 8) | length byte of the frame at the head of the buffer.
@@ -57,6 +62,9 @@ public:
     int ReceiveCount() const { return rxCount_; }
     const std::uint8_t* ReceiveBuffer() const { return rx_; }
     std::uint8_t LastSentHeader() const { return lastSentHeader_; }
+    // Whether the last frame sent was a read request of reg and no frame has
+    // been taken since: its reply may still come.
+    bool AwaitsReadReply(std::uint8_t reg) const;
 
 private:
     void SendFrame();

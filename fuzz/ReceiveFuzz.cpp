@@ -20,13 +20,13 @@
 
 #include "FuzzCheck.h"
 #include "FuzzInput.h"
-#include "ManualClock.h"
 #include "ReplyOracle.h"
 #include "SessionDriver.h"
 
 #include "platform/Application.h"
 #include "platform/Timer.h"
 #include "platform/TnrComm.h"
+#include "tools/drive/ManualClock.h"
 #include "tools/drive/WindowSeams.h"
 #include "window/Form.h"
 #include "window/Trace.h"
@@ -40,7 +40,7 @@
 namespace {
 
 struct WindowUnderFuzz {
-    ManualClock* clock = nullptr;  // owned by the application
+    drive::ManualClock* clock = nullptr;  // owned by the application
     std::unique_ptr<TApplication> app;
     std::unique_ptr<drive::WindowSeams> seams;  // before the window it serves
     std::unique_ptr<TProgrammerForm> form;
@@ -83,7 +83,7 @@ void CheckWaitSet(const TProgrammerForm& form, const char* after)
                  StateNames[form.State()].c_str(), form.TimerTick->Enabled(), form.TimerTick->Interval());
 }
 
-using Clock = ManualClock::Clock;
+using Clock = drive::ManualClock::Clock;
 
 // When the next tick is due, as the earliest and the latest moment that the
 // timer's whole milliseconds allow. The clock is read on both sides of the
@@ -217,7 +217,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
     static char name[] = "fuzz-receive";
     static char* argv[] = {name, nullptr};
     WindowUnderFuzz& window = TheWindow();
-    window.clock = new ManualClock;
+    window.clock = new drive::ManualClock;
     QCoreApplication::setEventDispatcher(window.clock);
     window.app = std::make_unique<TApplication>(argc, argv);
     // One port, on a line inside this process: the driver follows what the

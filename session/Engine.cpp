@@ -22,7 +22,7 @@ void TProgrammerForm::SetState(SessionState state, int intervalMs)
     if ((state == SCAN_BEGIN || state == SCAN_NEXT) && transmitterKnown_ == TransmitterKnowledge::ReadCompletely)
         transmitterKnown_ = TransmitterKnowledge::Recognised;
     if (state != CHECKING)
-        txidCheckAsked_ = false;
+        txidCheck_ = TxidCheck::NotBegun;
     ShowProgrammingUnderWay(state >= CHECKING && state <= FAILED);
 }
 

@@ -23,11 +23,41 @@ int ListValue(const QComboBox* list)
     return StrToInt(list->currentText());
 }
 
+// Whether the transmitter holds, by what was last read or read back from
+// it, the setting the window shows.
+bool SourceHeld(const TProgrammerForm& form)
+{
+    return form.Readings.TempSource == form.RadioGroupTempSensor->ItemIndex();
+}
+
+bool HighThresholdHeld(const TProgrammerForm& form)
+{
+    return ThresholdText(form.Readings.ThreshHigh) == form.HighThreshold.ValueText();
+}
+
+bool LowThresholdHeld(const TProgrammerForm& form)
+{
+    return ThresholdText(form.Readings.ThreshLow) == form.LowThreshold.ValueText();
+}
+
+bool SupervisionHeld(const TProgrammerForm& form)
+{
+    return ListValue(form.ComboBoxSupervision) == form.Readings.SupInterval;
+}
+
+bool MeasurementHeld(const TProgrammerForm& form)
+{
+    return ListValue(form.ComboBoxMeasurement) == form.Readings.MeasInterval;
+}
+
 }  // namespace
 
+// The product type's reply counts from its arrival, before READING_PTI's
+// tick looks at it.
 bool TProgrammerForm::TransmitterRecognised() const
 {
-    return transmitterKnown_ != TransmitterKnowledge::None && Port->Active();
+    const bool productTypeAnswered = CurrentState == READING_PTI && Readings.Pti == ExpectedPti;
+    return (transmitterKnown_ != TransmitterKnowledge::None || productTypeAnswered) && Port->Active();
 }
 
 bool TProgrammerForm::TransmitterReadCompletely() const
@@ -50,7 +80,7 @@ void TProgrammerForm::ButtonUpdateDeviceClick(QObject* /*Sender*/)
         Report("Transmitter not read yet - nothing was written", true);
         return;
     }
-    txidCheckAsked_ = false;
+    txidCheck_ = TxidCheck::NotBegun;
     SetState(CHECKING, 1);
 }
 
@@ -58,11 +88,19 @@ void TProgrammerForm::ButtonUpdateDeviceClick(QObject* /*Sender*/)
 // monitoring does: the line may have stayed while the cable's other end moved
 // to another transmitter, whose values the window has never read. CHECKING
 // runs twice: it asks, then (1 ms after the reply, or 3000 ms without one)
-// judges the answer.
+// judges the answer. A TXID reply tells nothing of the request it answers,
+// so while monitoring's own TXID request may still be answered the run first
+// waits for that reply (or its timeout): taken after the run's request, it
+// would pass for the answer to it.
 void TProgrammerForm::Checking()
 {
-    if (!txidCheckAsked_) {
-        txidCheckAsked_ = true;
+    if (txidCheck_ == TxidCheck::NotBegun && Port->Active() && Framer.AwaitsReadReply(REG_TXID)) {
+        txidCheck_ = TxidCheck::WaitingForTheLine;
+        SetState(CHECKING, 3000);
+        return;
+    }
+    if (txidCheck_ != TxidCheck::Asked) {
+        txidCheck_ = TxidCheck::Asked;
         Readings.Txid = NoTxidText;
         RequestTxid();
         SetState(CHECKING, 3000);
@@ -88,7 +126,7 @@ void TProgrammerForm::Checking()
 // verifies it instead of taking the old reading for the register's content.
 void TProgrammerForm::PrepareTempSource()
 {
-    if (Readings.TempSource != RadioGroupTempSensor->ItemIndex()) {
+    if (!SourceHeld(*this)) {
         Report("writing temperature probe configuration", false);
         SetState(WRITING_TEMP_SOURCE, 3000);
         Readings.TempSource = NoTempSource;
@@ -107,7 +145,7 @@ void TProgrammerForm::WritingTempSource()
 
 void TProgrammerForm::VerifyingTempSource()
 {
-    if (Readings.TempSource == RadioGroupTempSensor->ItemIndex())
+    if (SourceHeld(*this))
         SetState(PREPARE_TEMP_EXTERN_ENABLE, 1);
     else
         SetState(FAILED, 1);
@@ -138,7 +176,7 @@ void TProgrammerForm::VerifyingTempExternEnable()
 
 void TProgrammerForm::PrepareTempThreshHigh()
 {
-    if (ThresholdText(Readings.ThreshHigh) != HighThreshold.ValueText()) {
+    if (!HighThresholdHeld(*this)) {
         Report("writing temperature high threshold", false);
         Readings.ThreshHigh = NoTemperature;
         WriteThreshHigh();
@@ -157,7 +195,7 @@ void TProgrammerForm::WritingTempThreshHigh()
 
 void TProgrammerForm::VerifyingTempThreshHigh()
 {
-    if (ThresholdText(Readings.ThreshHigh) == HighThreshold.ValueText())
+    if (HighThresholdHeld(*this))
         SetState(PREPARE_TEMP_THRESH_LOW, 1);
     else
         SetState(FAILED, 1);
@@ -165,7 +203,7 @@ void TProgrammerForm::VerifyingTempThreshHigh()
 
 void TProgrammerForm::PrepareTempThreshLow()
 {
-    if (ThresholdText(Readings.ThreshLow) != LowThreshold.ValueText()) {
+    if (!LowThresholdHeld(*this)) {
         Report("writing temperature low threshold", false);
         Readings.ThreshLow = NoTemperature;
         WriteThreshLow();
@@ -184,7 +222,7 @@ void TProgrammerForm::WritingTempThreshLow()
 
 void TProgrammerForm::VerifyingTempThreshLow()
 {
-    if (ThresholdText(Readings.ThreshLow) == LowThreshold.ValueText())
+    if (LowThresholdHeld(*this))
         SetState(PREPARE_SUP_INTERVAL, 1);
     else
         SetState(FAILED, 1);
@@ -192,7 +230,7 @@ void TProgrammerForm::VerifyingTempThreshLow()
 
 void TProgrammerForm::PrepareSupInterval()
 {
-    if (ListValue(ComboBoxSupervision) != Readings.SupInterval) {
+    if (!SupervisionHeld(*this)) {
         Report("writing supervision interval", false);
         Readings.SupInterval = NoInteger;
         WriteSupInterval();
@@ -211,7 +249,7 @@ void TProgrammerForm::WritingSupInterval()
 
 void TProgrammerForm::VerifyingSupInterval()
 {
-    if (ListValue(ComboBoxSupervision) == Readings.SupInterval)
+    if (SupervisionHeld(*this))
         SetState(PREPARE_MEAS_INTERVAL, 1);
     else
         SetState(FAILED, 1);
@@ -219,7 +257,7 @@ void TProgrammerForm::VerifyingSupInterval()
 
 void TProgrammerForm::PrepareMeasInterval()
 {
-    if (ListValue(ComboBoxMeasurement) != Readings.MeasInterval) {
+    if (!MeasurementHeld(*this)) {
         Report("writing measurement interval", false);
         Readings.MeasInterval = NoInteger;
         WriteMeasInterval();
@@ -238,14 +276,23 @@ void TProgrammerForm::WritingMeasInterval()
 
 void TProgrammerForm::VerifyingMeasInterval()
 {
-    if (ListValue(ComboBoxMeasurement) == Readings.MeasInterval)
+    if (MeasurementHeld(*this))
         SetState(SUCCESS, 1);
     else
         SetState(FAILED, 1);
 }
 
+// A setting changed in the window after the run had passed its step was
+// never written: rather than claim what the transmitter does not hold, the
+// run goes over the settings again and writes what now differs.
 void TProgrammerForm::Success()
 {
+    if (!SourceHeld(*this) || !HighThresholdHeld(*this) || !LowThresholdHeld(*this) || !SupervisionHeld(*this) ||
+        !MeasurementHeld(*this)) {
+        Report("settings changed while programming; going over them again", false);
+        SetState(PREPARE_TEMP_SOURCE, 1);
+        return;
+    }
     std::string source = "Ambient";
     if (RadioGroupTempSensor->ItemIndex() != Ambient)
         source = Readings.CurrentTemp != NoTemperature ? "Probe attached" : "Probe unattached";

@@ -191,8 +191,10 @@ private:
     // and closing the port forgets the transmitter.
     enum class TransmitterKnowledge : std::uint8_t { None, Recognised, ReadCompletely };
     TransmitterKnowledge transmitterKnown_ = TransmitterKnowledge::None;
-    // CHECKING has asked for the TXID of this run and judges the answer next.
-    bool txidCheckAsked_ = false;
+    // Where the run's TXID check stands: not begun, waiting for monitoring's
+    // own TXID request to be answered first, or asked and judging next.
+    enum class TxidCheck : std::uint8_t { NotBegun, WaitingForTheLine, Asked };
+    TxidCheck txidCheck_ = TxidCheck::NotBegun;
 };
 
 // The one main window.

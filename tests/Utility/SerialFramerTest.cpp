@@ -289,6 +289,40 @@ TEST_F(SerialFramerTest, SurplusBytesOfTheFramesChunkStayBehindIt)
     EXPECT_FALSE(framer.PollFrame());
 }
 
+// A frame let go (it was of no use) leaves what came behind it in its chunk
+// to be found afresh, and the line accepts bytes again.
+TEST_F(SerialFramerTest, AFrameLetGoLeavesTheBytesBehindItToBeFoundAfresh)
+{
+    framer.SendReadRequest(12);
+    Feed({0x15, 0x02, 0x17, 0x33, 0x61, 0x03, 0x07, 0x6B});
+    ASSERT_TRUE(framer.PollFrame());
+    EXPECT_EQ(framer.FrameKey(), 0x1502);
+    framer.DropFrame();
+    EXPECT_FALSE(framer.FrameTaken());
+    // The stray byte before the reply is noise on an idle line.
+    EXPECT_EQ(framer.ReceiveCount(), 4);
+    ASSERT_TRUE(framer.PollFrame());
+    EXPECT_EQ(framer.ReadUnsigned(1, ByteOrder::BigEndian), 7u);
+
+    framer.DropFrame();
+    EXPECT_EQ(framer.ReceiveCount(), 0);
+    EXPECT_FALSE(framer.PollFrame());
+    Feed({0x61, 0x03, 0x09, 0x6D});
+    ASSERT_TRUE(framer.PollFrame());
+    EXPECT_EQ(framer.ReadUnsigned(1, ByteOrder::BigEndian), 9u);
+}
+
+// Letting go of nothing changes nothing: a partial frame keeps accumulating.
+TEST_F(SerialFramerTest, DroppingWithoutATakenFrameKeepsAPartialOne)
+{
+    framer.SendReadRequest(12);
+    Feed({0x61, 0x03});
+    framer.DropFrame();
+    EXPECT_EQ(framer.ReceiveCount(), 2);
+    Feed({0x07, 0x6B});
+    EXPECT_TRUE(framer.PollFrame());
+}
+
 TEST_F(SerialFramerTest, ClearReceiveEmptiesTheBufferAndForgetsTheTakenFrame)
 {
     framer.SendReadRequest(12);

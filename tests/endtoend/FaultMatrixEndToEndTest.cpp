@@ -255,10 +255,6 @@ protected:
         StartProgram();
         const std::size_t read = WaitForLine("Transmitter read");
         WaitForState("MONITORING_TXID", read);
-        // Pressed while monitoring's temperature reply is still on its way,
-        // the run's TXID check may take that reply for its own and rescan;
-        // these rows are about later steps, so the press waits for it.
-        ASSERT_TRUE(WaitFor([&] { return Form().Framer.FrameTaken(); })) << TraceTail();
         SetWindowSetting(number, true);
         ClickUpdateTransmitter();
     }
@@ -563,6 +559,35 @@ protected:
     }
 };
 
+// Pressed while monitoring's temperature reply is still on its way: that
+// reply arrives after the run has asked for the TXID and is no answer to it.
+// The run takes the TXID reply behind it and programs the transmitter,
+// instead of calling it gone and scanning again.
+TEST_F(CableEndFault, UpdateWhileMonitoringsReplyIsOnItsWayProgramsTheTransmitter)
+{
+    sim::Transmitter& device = AddTransmitter();
+    WatchClaimsAndWrites(device);
+    // Every reply leaves a moment after its request, so the temperature is
+    // still on the line when the run's TXID request goes out.
+    device.SetReplyLatencyMs(50);
+    OnFirstRequest(
+        device, [](const FrameRecord& r) { return r.IsRead() && r.Register() == reg::AmbientTemp; },
+        [this] {
+            SetWindowSetting(reg::ThreshHigh, true);
+            ClickUpdateTransmitter();
+        });
+    StartProgram();
+    ASSERT_TRUE(WaitFor([&] { return faultAt_.has_value(); }, 20000)) << TraceTail();
+
+    const std::size_t outcome = WaitForLineMatching(
+        std::regex("^(" + Programmed + "|" + NotConnected + "|" + DeviceFailed + ")"), *faultAt_, 20000);
+    EXPECT_EQ(Message(outcome).rfind(Programmed, 0), 0u) << TraceTail(60);
+    EXPECT_FALSE(FindLine(StateLine("SCAN_BEGIN"), *faultAt_).has_value()) << TraceTail(60);
+    EXPECT_EQ(device.WritesTo(reg::ThreshHigh).size(), 1u);
+    ExpectLineHoldsTheWindowsValues(device);
+    ExpectTicksKeptComing();
+}
+
 enum class CableEnd { Swapped, TakenOff };
 
 // Where the far end changes: at the run's TXID check, while a write waits
@@ -742,19 +767,15 @@ TEST_P(UpdateAgainMidRun, WritesTheUnverifiedRegisterAgainAndClaimsOnlyWhatHolds
     ASSERT_TRUE(WaitFor([&] { return pressedIn != SCAN_BEGIN; }, 2000));
     EXPECT_EQ(std::string(StateNames[pressedIn]).substr(0, 4), row.step == RunStep::Writing ? "WRIT" : "VERI");
 
-    // Back to monitoring the same transmitter, with the window's values on it.
+    // Back to monitoring the same transmitter, with the window's values on
+    // it. A read-back's reply still on its way when the run asks for the
+    // TXID is no answer to the run's check, and does not hide the one that is.
     const std::size_t outcome = WaitForLineMatching(std::regex("^(" + Programmed + "|" + NotConnected + ")"),
                                                     *faultAt_, 20000);
-    if (Message(outcome).rfind(Programmed, 0) == 0) {
-        const std::vector<FrameRecord> writes = device.WritesTo(number);
-        EXPECT_GE(writes.size(), 2u) << "the register was not written again";
-        WaitForState("MONITORING_TXID", outcome);
-    } else {
-        // The read-back's late reply took the TXID reply's place: nothing was
-        // written, and the transmitter is read afresh.
-        ASSERT_EQ(row.step, RunStep::Verifying) << TraceTail(60);
-        WaitForState("MONITORING_TEMP", WaitForLine("Transmitter read", outcome, 20000));
-    }
+    ASSERT_EQ(Message(outcome).rfind(Programmed, 0), 0u) << TraceTail(60);
+    const std::vector<FrameRecord> writes = device.WritesTo(number);
+    EXPECT_GE(writes.size(), 2u) << "the register was not written again";
+    WaitForState("MONITORING_TXID", outcome);
     ExpectLineHoldsTheWindowsValues(device);
     ExpectTicksKeptComing();
 }

@@ -310,10 +310,15 @@ TEST_F(ProgrammingActionsTest, OutcomeIsReportedAndMonitoringResumesAfterFiveSec
         {"probe with a reading", SUCCESS,
          [](TProgrammerForm& f) {
              Select(f, Probe);
+             f.Readings.TempSource = Probe;
              f.Readings.CurrentTemp = 70;
          },
          "Transmitter programmed - Probe attached"},
-        {"probe without a reading", SUCCESS, [](TProgrammerForm& f) { Select(f, Probe); },
+        {"probe without a reading", SUCCESS,
+         [](TProgrammerForm& f) {
+             Select(f, Probe);
+             f.Readings.TempSource = Probe;
+         },
          "Transmitter programmed - Probe unattached"},
         {"failed", FAILED, [](TProgrammerForm&) {}, FailedText},
     };
@@ -331,6 +336,38 @@ TEST_F(ProgrammingActionsTest, OutcomeIsReportedAndMonitoringResumesAfterFiveSec
         EXPECT_EQ(Status(), c.message);
         EXPECT_EQ(form->State(), MONITORING_BEGIN);
         EXPECT_EQ(form->TimerTick->Interval(), 5000);
+    }
+}
+
+// A setting changed in the window after the run had passed its step was never
+// written: SUCCESS claims nothing and the run goes over the settings again.
+TEST_F(ProgrammingActionsTest, SettingChangedAfterItsStepSendsTheRunOverTheSettingsAgain)
+{
+    const struct {
+        const char* name;
+        ::Setup change;
+    } cases[] = {
+        {"source", [](TProgrammerForm& f) { Select(f, Probe); }},
+        {"high threshold", [](TProgrammerForm& f) { f.HighThreshold.SetValue(85, false); }},
+        {"low threshold", [](TProgrammerForm& f) { f.LowThreshold.SetValue(35, false); }},
+        {"supervision", [](TProgrammerForm& f) { f.ComboBoxSupervision->setCurrentIndex(3); }},
+        {"measurement", [](TProgrammerForm& f) { f.ComboBoxMeasurement->setCurrentIndex(2); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->ShowConnection(true);
+        ReadUnchanged();
+        c.change(*form);
+        form->SetState(SUCCESS, 1);
+        const std::size_t mark = Mark();
+
+        Tick();
+
+        EXPECT_EQ(TracedSince(mark), (std::vector<std::string>{StateLine("SUCCESS"),
+                                                               "settings changed while programming; going over them again"}));
+        EXPECT_NE(Status().rfind("Transmitter programmed", 0), 0u);
+        EXPECT_EQ(form->State(), PREPARE_TEMP_SOURCE);
+        EXPECT_EQ(form->TimerTick->Interval(), 1);
     }
 }
 
@@ -625,6 +662,39 @@ TEST_F(ProgrammingActionsTest, UpdateStartsProgrammingOnceTheTransmitterHasBeenR
     EXPECT_EQ(form->TimerTick->Interval(), 1);
 }
 
+// Pressed while monitoring's own TXID request is unanswered, the run waits
+// for that reply (or its timeout) before it asks: a TXID reply tells nothing
+// of the request it answers, and taken after the run's request it would pass
+// for the answer to it.
+TEST_F(ProgrammingActionsTest, RunAsksForTheTxidOnlyOnceMonitoringsTxidRequestIsAnswered)
+{
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "monitoring's reply comes" : "monitoring's reply never comes");
+        ReadTransmitterCompletely();
+        form->SetState(MONITORING_BEGIN, 1);
+        Tick();
+        ASSERT_EQ(form->State(), MONITORING_TXID);
+        form->ButtonUpdateDeviceClick(nullptr);
+        std::size_t mark = Mark();
+
+        Tick();
+
+        EXPECT_EQ(TracedSince(mark), std::vector<std::string>{StateLine("CHECKING")});
+        EXPECT_EQ(form->State(), CHECKING);
+        EXPECT_EQ(form->TimerTick->Interval(), 3000);
+        if (answered) {
+            Deliver("61 05 01 E2 40 89");
+            EXPECT_EQ(form->TimerTick->Interval(), 1);
+        }
+        mark = Mark();
+        Tick();
+        EXPECT_EQ(TracedSince(mark), (std::vector<std::string>{StateLine("CHECKING"), "TX: 61 03 FE 62"}));
+        Deliver("61 05 01 E2 40 89");
+        Tick();
+        EXPECT_EQ(form->State(), PREPARE_TEMP_SOURCE);
+    }
+}
+
 // A press that finds no transmitter read completely on the open port writes
 // nothing, says why, and leaves the session as it was.
 class UpdateRefusalTest : public ProgrammingActionsTest {
@@ -658,7 +728,10 @@ protected:
 
 TEST_F(UpdateRefusalTest, NothingIsWrittenWithoutAConnectedTransmitter)
 {
-    ExpectRefused("never scanned", NotConnectedText, [this] { form->SetState(READING_PTI, 4321); });
+    ExpectRefused("never scanned", NotConnectedText, [this] {
+        form->Readings.Pti = EmptyIdentity;
+        form->SetState(READING_PTI, 4321);
+    });
     ExpectRefused("port open, no reply yet", NotConnectedText, [this] {
         AddLine();
         form->SetState(SCAN_BEGIN, 1);
@@ -707,6 +780,16 @@ TEST_F(UpdateRefusalTest, NothingIsWrittenBeforeTheReadIsComplete)
             ASSERT_EQ(form->State(), READING_TXID + static_cast<int>(answered));
         });
     }
+    // A KW3608 has answered the scan, whose next tick has not yet looked at
+    // the reply: connected, not read.
+    ExpectRefused("product type answered", NotReadText, [this] {
+        form->SetState(SCAN_BEGIN, 1);
+        Tick();
+        Tick();
+        Deliver("61 05 B2 1E 25 5B");
+        ASSERT_EQ(form->State(), READING_PTI);
+        ASSERT_TRUE(form->Port->Active());
+    });
     ExpectRefused("read again after Read Transmitter", NotReadText, [this] {
         ReadTransmitterCompletely();
         form->ButtonReadDeviceClick(nullptr);

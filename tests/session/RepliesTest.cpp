@@ -287,23 +287,30 @@ TEST_F(ReplyRoutingTest, AFrameIsActedOnOnceUntilTheNextRequest)
     EXPECT_TRUE(form->TimerTick->Enabled());
 }
 
-// A frame the state does not await takes the place of its reply until the
-// next request; the timer is left as it runs.
-TEST_F(ReplyRoutingTest, UnroutedFrameHoldsThePlaceOfTheReplyUntilTheNextRequest)
+// A frame the state does not await (a NAK, a late reply to an earlier
+// request) is let go with the timer left as it runs, so it cannot hide the
+// awaited reply that follows it, in a chunk of its own or the same chunk.
+TEST_F(ReplyRoutingTest, UnroutedFrameDoesNotHideTheAwaitedReplyBehindIt)
 {
-    form->Readings = Untouched();
-    Await(READING_TEMP_SOURCE);
-    form->TimerTick->SetEnabled(true);
-    const std::size_t mark = Mark();
+    for (const std::vector<std::string>& chunks :
+         {std::vector<std::string>{"15 02 17", "61 04 00 9E 03"}, {"15 02 17 61 04 00 9E 03"},
+          {"61 06 00 00 91 42 3A", "61 04 00 9E 03"}}) {
+        SCOPED_TRACE(chunks.front());
+        form->Readings = Untouched();
+        Await(READING_TEMP_SOURCE);
+        form->TimerTick->SetEnabled(true);
 
-    Deliver("15 02 17");
-    Deliver("61 04 00 9E 03");
+        for (std::size_t i = 0; i + 1 < chunks.size(); ++i) {
+            Deliver(chunks[i]);
+            EXPECT_EQ(form->Readings.TempSource, NoTempSource);
+            EXPECT_EQ(form->TimerTick->Interval(), StateInterval);
+        }
+        Deliver(chunks.back());
 
-    EXPECT_EQ(TracedSince(mark),
-              (std::vector<std::string>{"RX: 15 02 17", "unhandled data received", "RX: 61 04 00 9E 03"}));
-    EXPECT_EQ(form->Readings.TempSource, NoTempSource);
-    EXPECT_EQ(form->TimerTick->Interval(), StateInterval);
-    EXPECT_TRUE(form->TimerTick->Enabled());
+        EXPECT_EQ(form->Readings.TempSource, 1);
+        EXPECT_EQ(form->TimerTick->Interval(), 1);
+        EXPECT_TRUE(form->TimerTick->Enabled());
+    }
 }
 
 // A chunk may carry a frame and more; it is traced whole and routed once.

@@ -23,7 +23,9 @@ set(posix_only
   # pseudo-terminals and this system's process accounting.
   tools/commandline/CommandLineTest.cpp
   tools/bench/.*
-  tools/soak/.*)
+  tools/soak/.*
+  # The explorer, built for Linux only so far.
+  tools/explore/.*)
 list(JOIN posix_only "|" posix_only_pattern)
 list(FILTER KW3608_TEST_SOURCES EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/(${posix_only_pattern})$")
 

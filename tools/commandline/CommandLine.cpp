@@ -52,6 +52,11 @@ bool CommandLine::IsSet(const QCommandLineOption& option) const
     return parser_.isSet(option);
 }
 
+std::string CommandLine::Text(const QCommandLineOption& option) const
+{
+    return parser_.value(option).toStdString();
+}
+
 std::uint64_t CommandLine::WholeNumber(const QCommandLineOption& option, std::uint64_t min, std::uint64_t max,
                                        const std::string& meaning) const
 {

@@ -26,6 +26,8 @@ public:
     void Parse(const QCoreApplication& app, const QList<QCommandLineOption>& options);
 
     bool IsSet(const QCommandLineOption& option) const;
+    // The value as given.
+    std::string Text(const QCommandLineOption& option) const;
     // The value as a whole decimal number from min to max: digits only, no
     // sign, spaces or other bases.
     std::uint64_t WholeNumber(const QCommandLineOption& option, std::uint64_t min, std::uint64_t max,

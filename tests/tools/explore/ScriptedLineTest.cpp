@@ -1,0 +1,137 @@
+#include "tools/explore/ScriptedLine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+const Bytes TxidReply{0x61, 0x05, 0x01, 0xE2, 0x40, 0x89};
+const Bytes TempReply{0x61, 0x06, 0x00, 0x00, 0x91, 0x42, 0x3A};
+const explore::ScriptedLine::TimePoint Now{};
+
+// A port whose receive event the line takes over: what the line delivers is
+// recorded chunk by chunk, as the window's handler would get it.
+class ScriptedLineTest : public ::testing::Test {
+protected:
+    ScriptedLineTest()
+    {
+        port.OnAfterReceive = [this](QObject*, const std::uint8_t* bytes, std::uint32_t count) {
+            delivered.emplace_back(bytes, bytes + count);
+        };
+        line = std::make_unique<explore::ScriptedLine>(port, [this] { return sender; });
+        line->OnArrived = [this](std::uint32_t from) { arrivals.push_back(from); };
+    }
+
+    // The transmitter puts bytes on the line, as the port's receive event
+    // hands them over.
+    void Answer(const Bytes& bytes)
+    {
+        port.OnAfterReceive(&port, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    }
+
+    TnrComm port;
+    std::uint32_t sender = 123456;
+    std::unique_ptr<explore::ScriptedLine> line;
+    std::vector<Bytes> delivered;
+    std::vector<std::uint32_t> arrivals;
+};
+
+TEST_F(ScriptedLineTest, AnAnswerIsKeptBackUntilAnEventSaysHowItArrives)
+{
+    line->RequestSent(Now);
+    Answer(TxidReply);
+    EXPECT_TRUE(delivered.empty());
+    ASSERT_TRUE(line->HasAwaited());
+
+    line->DeliverSplit();
+    EXPECT_EQ(delivered, (std::vector<Bytes>{{0x61, 0x05, 0x01}, {0xE2, 0x40, 0x89}}));
+    EXPECT_FALSE(line->HasAwaited());
+    EXPECT_EQ(line->LatestRequestAnsweredBy(), 123456u);
+    EXPECT_EQ(arrivals, std::vector<std::uint32_t>{123456});
+}
+
+// Only a reply that arrives whole counts as the transmitter's answer.
+TEST_F(ScriptedLineTest, ACorruptedLostOrRefusedReplyIsNoAnswer)
+{
+    line->RequestSent(Now);
+    Answer(TxidReply);
+    line->DeliverCorrupted();
+    EXPECT_EQ(delivered, (std::vector<Bytes>{{0x61, 0x05, 0x01, 0xE2, 0x40, 0x8A}}));
+
+    line->RequestSent(Now);
+    Answer(TxidReply);
+    line->DeliverNak();
+    line->RequestSent(Now);
+    Answer(TxidReply);
+    line->LoseAwaited();
+    EXPECT_EQ(delivered.back(), (Bytes{0x15, 0x02, 0x17}));
+    EXPECT_EQ(delivered.size(), 2u);
+    EXPECT_FALSE(line->HasAwaited());
+    EXPECT_FALSE(line->LatestRequestAnsweredBy().has_value());
+    EXPECT_TRUE(arrivals.empty());
+}
+
+// A reply still kept back when the next request goes out can arrive later,
+// from the transmitter that sent it, and it is no answer to the new request.
+TEST_F(ScriptedLineTest, AReplyLeftBehindArrivesLateFromItsOwnSender)
+{
+    line->RequestSent(Now);
+    Answer(TempReply);
+    sender = 654321;
+    line->RequestSent(Now);
+    Answer(TxidReply);
+    ASSERT_TRUE(line->HasLate());
+
+    line->DeliverLate();
+    EXPECT_EQ(delivered, std::vector<Bytes>{TempReply});
+    EXPECT_EQ(line->LastAnswerFrom(), 123456u);
+    EXPECT_FALSE(line->LatestRequestAnsweredBy().has_value());
+    EXPECT_FALSE(line->HasLate());
+
+    line->DeliverWhole();
+    EXPECT_EQ(delivered.back(), TxidReply);
+    EXPECT_EQ(line->LastAnswerFrom(), 654321u);
+    EXPECT_EQ(line->LatestRequestAnsweredBy(), 654321u);
+}
+
+// A reply comes within its request's timeout or never.
+TEST_F(ScriptedLineTest, AReplyLeftBehindExpiresWithItsRequestsTimeout)
+{
+    using std::chrono::milliseconds;
+    line->RequestSent(Now);
+    Answer(TempReply);
+    line->RequestSent(Now + milliseconds(10));
+    Answer(TxidReply);
+    line->ExpireLate(Now);
+    EXPECT_TRUE(line->HasLate());
+    line->ExpireLate(Now + milliseconds(1));
+    EXPECT_FALSE(line->HasLate());
+    EXPECT_TRUE(line->HasAwaited());
+}
+
+// Taking the transmitter off cuts off only what it is sending; a closed port
+// loses everything on the line and what the window learnt of its request.
+TEST_F(ScriptedLineTest, CuttingOffLosesTheReplyBeingSentAndClearingLosesAll)
+{
+    line->RequestSent(Now);
+    Answer(TempReply);
+    line->RequestSent(Now);
+    Answer(TxidReply);
+    line->CutOff();
+    EXPECT_FALSE(line->HasAwaited());
+    EXPECT_TRUE(line->HasLate());
+
+    line->RequestSent(Now);
+    Answer(TxidReply);
+    line->DeliverWhole();
+    ASSERT_TRUE(line->LatestRequestAnsweredBy().has_value());
+    line->Clear();
+    EXPECT_FALSE(line->HasLate());
+    EXPECT_FALSE(line->LatestRequestAnsweredBy().has_value());
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "session/SessionState.h"
+#include "tools/explore/Events.h"
+#include "tools/explore/Judge.h"
+#include "tools/explore/ScriptedLine.h"
+#include "tools/simulator/Transmitter.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+class TProgrammerForm;
+
+namespace drive {
+class ManualClock;
+}
+
+namespace explore {
+
+// One session of the real window, on an in-process line to a simulated
+// transmitter, under the process's manual clock. It is led into a state by
+// the actions that get there in a real session, then exposed to events one
+// at a time, then time runs on until the session settles. The judge watches
+// throughout.
+class ExploredSession : public CableView {
+public:
+    explicit ExploredSession(drive::ManualClock& clock);
+    ~ExploredSession() override;
+    ExploredSession(const ExploredSession&) = delete;
+    ExploredSession& operator=(const ExploredSession&) = delete;
+
+    // Leads a fresh window into start with a sound transmitter answering at
+    // once; false when the state was not reached.
+    bool Lead(SessionState start);
+    // Lets the event happen; false when it cannot happen now (no reply to
+    // arrive, no wait running, the cable already so).
+    bool Apply(Event event);
+    // Nothing more happens but time: the transmitter answers every request
+    // whole and at once, and the window's waits run out, until the session
+    // settles or the longest chain of the program's own waits has passed.
+    void RunOn();
+
+    SessionState State() const;
+    const std::vector<std::string>& Violations() const { return judge_->Violations(); }
+    const std::set<AllowedOutcome>& Allowed() const { return judge_->Allowed(); }
+    // The window's latest trace messages, oldest first.
+    const std::deque<std::string>& TraceTail() const { return traceTail_; }
+
+    // The process's seams call these for the session that is current.
+    void Traced(const std::string& message);
+    void ExceptionShown(const std::string& message);
+    std::vector<std::string> Ports() const;
+
+    std::optional<std::uint32_t> TxidOnLine() const override;
+    const sim::RegisterBank* Registers(std::uint32_t txid) const override;
+
+private:
+    void Settle();
+    bool FireTimer();
+    void ChangeEverySetting();
+    bool FirstOnCable() const;
+    bool PutOnCable(bool first);
+    std::uint32_t SenderTxid() const;
+
+    drive::ManualClock& clock_;
+    std::unique_ptr<sim::Transmitter> transmitter_;
+    std::unique_ptr<TProgrammerForm> form_;
+    std::unique_ptr<ScriptedLine> line_;
+    std::unique_ptr<Judge> judge_;
+    std::uint32_t firstTxid_ = 0;
+    std::deque<std::string> traceTail_;
+};
+
+}  // namespace explore

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "tools/drive/WindowSeams.h"
+#include "tools/explore/AllowedOutcomes.h"
+#include "tools/explore/Sequence.h"
+
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace drive {
+class ManualClock;
+}
+
+namespace explore {
+
+class ExploredSession;
+
+// What one sequence came to.
+struct Outcome {
+    // The session could not be led into the start state (an explorer fault).
+    bool led = true;
+    // The first event that could not happen where it came, if one could not.
+    std::optional<std::size_t> notApplicableAt;
+    std::vector<std::string> violations;
+    std::set<AllowedOutcome> allowed;
+    std::deque<std::string> traceTail;
+};
+
+// Tries sequences one at a time, each on a session of its own, with the
+// window's seams pointed at the session being tried.
+class Explorer {
+public:
+    explicit Explorer(drive::ManualClock& clock);
+    ~Explorer();
+    Explorer(const Explorer&) = delete;
+    Explorer& operator=(const Explorer&) = delete;
+
+    Outcome Try(const Sequence& sequence);
+
+private:
+    drive::ManualClock& clock_;
+    ExploredSession* current_ = nullptr;
+    std::unique_ptr<drive::WindowSeams> seams_;
+};
+
+}  // namespace explore

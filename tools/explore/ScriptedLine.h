@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/TnrComm.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace explore {
+
+// The line between the window and the simulated transmitter, held in the
+// explorer's hand. What the transmitter answers is kept back until an event
+// says how it arrives: whole, in two chunks, with a bad checksum, or not at
+// all. A reply still kept back when the window sends its next request stays
+// on the line, to arrive late if an event says so. Whatever arrives goes to
+// the window's own receive handler, as the port would hand it over.
+class ScriptedLine {
+public:
+    // Tells which transmitter is sending: its TXID.
+    using SenderFunction = std::function<std::uint32_t()>;
+
+    // Takes over the port's receive event: what the transmitter puts on the
+    // line is kept here, and the window's handler is what the line delivers
+    // to.
+    ScriptedLine(TnrComm& port, SenderFunction sender);
+
+    using TimePoint = std::chrono::steady_clock::time_point;
+
+    // The window sent a request at this instant: a reply still kept back for
+    // the one before becomes a late reply.
+    void RequestSent(TimePoint at);
+    // The transmitter put bytes on the line.
+    void Answered(const std::uint8_t* bytes, std::uint32_t count);
+    // What is on the line is lost: the reply being sent when the transmitter
+    // that sent it was taken off, or everything when the port closed (and
+    // with it what the window learnt of its latest request).
+    void CutOff();
+    void Clear();
+    // The replies left behind never arrive (the line has calmed down).
+    void DropLate() { late_.clear(); }
+    // A reply comes within its request's timeout or never: the replies left
+    // behind by requests sent before this instant are gone.
+    void ExpireLate(TimePoint requestedBefore);
+
+    bool HasAwaited() const { return awaited_.has_value() && !awaited_->bytes.empty(); }
+    bool HasLate() const { return !late_.empty(); }
+    void DeliverWhole();
+    void DeliverSplit();
+    void DeliverCorrupted();
+    void LoseAwaited();
+    void DeliverNak();
+    void DeliverLate();
+
+    // Told each time a reply reaches the window whole, with its sender.
+    std::function<void(std::uint32_t from)> OnArrived;
+
+    // The TXID of the transmitter whose reply last reached the window whole
+    // (awaited or late); nothing before any did.
+    std::optional<std::uint32_t> LastAnswerFrom() const { return lastAnswerFrom_; }
+    // Whether the reply to the window's latest request reached it whole, and
+    // from which transmitter.
+    std::optional<std::uint32_t> LatestRequestAnsweredBy() const { return latestAnsweredBy_; }
+
+private:
+    struct Reply {
+        std::vector<std::uint8_t> bytes;
+        std::uint32_t from = 0;
+        TimePoint requestedAt;
+    };
+
+    void Deliver(const std::vector<std::uint8_t>& bytes);
+    void Arrived(const Reply& reply);
+
+    TnrComm& port_;
+    TnrComm::ReceiveHandler window_;
+    SenderFunction sender_;
+    TimePoint requestedAt_;
+    std::optional<Reply> awaited_;
+    std::vector<Reply> late_;
+    std::optional<std::uint32_t> lastAnswerFrom_;
+    std::optional<std::uint32_t> latestAnsweredBy_;
+};
+
+}  // namespace explore

@@ -1,0 +1,111 @@
+// kw3608-explore: every sequence of up to N events (the line, the
+// transmitter's end of the cable, the cable, the operator, time) from every
+// session state, run on the real window against the simulated transmitter
+// and judged by its registers. Exits 1 when a sequence violated what the
+// program promises, 3 when a state could not be reached.
+
+#include "platform/Application.h"
+#include "tools/commandline/CommandLine.h"
+#include "tools/drive/ManualClock.h"
+#include "tools/explore/Enumeration.h"
+#include "tools/explore/Explorer.h"
+#include "tools/simulator/SerialLine.h"
+
+#include <QCoreApplication>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uint64_t MaxDepth = 8;
+constexpr int LeadFailed = 3;
+
+int Replay(explore::Explorer& explorer, const explore::Sequence& sequence)
+{
+    const explore::Outcome outcome = explorer.Try(sequence);
+    std::cout << explore::InWords(sequence);
+    if (!outcome.led) {
+        std::cout << "the session did not reach " << StateNames[sequence.start] << "\n";
+        return LeadFailed;
+    }
+    std::cout << "the window's trace, latest messages:\n";
+    for (const std::string& message : outcome.traceTail)
+        std::cout << "    " << message << "\n";
+    if (outcome.notApplicableAt)
+        std::cout << "event " << *outcome.notApplicableAt + 1 << " could not happen there\n";
+    for (const explore::AllowedOutcome allowed : outcome.allowed)
+        std::cout << "allowed outcome " << explore::TextOf(allowed).name << ": " << explore::TextOf(allowed).why
+                  << "\n";
+    for (const std::string& violation : outcome.violations)
+        std::cout << "VIOLATION: " << violation << "\n";
+    if (outcome.violations.empty())
+        std::cout << "no violation\n";
+    return outcome.violations.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Time moves only when the explorer says so; the dispatcher belongs to
+    // the application from here on.
+    auto* clock = new drive::ManualClock;
+    QCoreApplication::setEventDispatcher(clock);
+    TApplication app(argc, argv);
+    // The transmitter's cable lives in this process: the window's port opens
+    // its line by its path, without a device.
+    sim::SerialLine::SetInProcess(true);
+
+    tools::CommandLine line("kw3608-explore",
+                            "Runs every short sequence of events from every session state of the KW3608 "
+                            "Programmer against a simulated transmitter.");
+    const QCommandLineOption depthOption("depth", "Events per sequence, at most; 1 to 8 (default 3).", "N", "3");
+    const QCommandLineOption fromOption("from", "Start only from this state (its name, e.g. CHECKING).", "STATE");
+    const QCommandLineOption shareOption(
+        "share", "Take only the start states whose number modulo M is K (for runs spread over machines).", "K/M");
+    const QCommandLineOption replayOption(
+        "replay", "Replay one sequence, START:event,event,... as a violation report gives it.", "SEQUENCE");
+    line.Parse(app, {depthOption, fromOption, shareOption, replayOption});
+
+    explore::Explorer explorer(*clock);
+    if (line.IsSet(replayOption)) {
+        const auto sequence = explore::ParseSequence(line.Text(replayOption));
+        if (!sequence)
+            line.Fail("--replay \"" + line.Text(replayOption) +
+                      "\" is not START:event,...; the events are: " + explore::EventWords() + ".");
+        return Replay(explorer, *sequence);
+    }
+
+    const int depth = static_cast<int>(line.WholeNumber(depthOption, 1, MaxDepth, "a number of events"));
+    std::vector<SessionState> starts;
+    for (int state = 0; state < SessionStateCount; ++state)
+        starts.push_back(static_cast<SessionState>(state));
+    if (line.IsSet(fromOption)) {
+        const auto state = explore::StateNamed(line.Text(fromOption));
+        if (!state)
+            line.Fail("--from \"" + line.Text(fromOption) + "\" is not the name of a session state.");
+        starts = {*state};
+    }
+    if (line.IsSet(shareOption)) {
+        const std::string share = line.Text(shareOption);
+        const auto slash = share.find('/');
+        char* end = nullptr;
+        const long part = std::strtol(share.c_str(), &end, 10);
+        const long parts = slash == std::string::npos ? 0 : std::strtol(share.c_str() + slash + 1, nullptr, 10);
+        if (end != share.c_str() + slash || parts < 1 || part < 0 || part >= parts)
+            line.Fail("--share \"" + share + "\" is not K/M with 0 <= K < M.");
+        std::erase_if(starts, [&](SessionState state) { return state % parts != part; });
+    }
+
+    explore::Enumeration enumeration(explorer, std::cout, std::cerr);
+    enumeration.Explore(starts, depth);
+    enumeration.PrintTotals(depth, starts.size());
+    if (enumeration.Totals().leadFailures > 0)
+        return LeadFailed;
+    return enumeration.Totals().violating > 0 ? 1 : 0;
+}
