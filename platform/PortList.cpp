@@ -70,11 +70,26 @@ std::vector<std::string> WithoutRepeats(const std::vector<std::string>& paths)
     return unique;
 }
 
+namespace {
+
+// The name the technician knows the port by. On Windows that is COM7, which
+// Qt opens as well as its device path \\.\COM7; elsewhere the device path.
+std::string PortPath(const QSerialPortInfo& info)
+{
+#ifdef Q_OS_WIN
+    return info.portName().toStdString();
+#else
+    return info.systemLocation().toStdString();
+#endif
+}
+
+}  // namespace
+
 std::vector<std::string> SystemSerialPorts()
 {
     std::vector<std::string> paths;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        paths.push_back(info.systemLocation().toStdString());
+        paths.push_back(PortPath(info));
     std::sort(paths.begin(), paths.end(), PortNumberLess);
     return WithoutRepeats(paths);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/Exception.h"
+#include "platform/OpenFailure.h"
 #include "platform/PortList.h"
 
 #include <QByteArray>
@@ -29,25 +30,24 @@ TnrComm::InProcessLineFinder& InProcessLines()
 // How long closing waits for bytes still queued, as the line's write timeout.
 constexpr int WriteTimeoutMs = 100;
 
-// The cause in the technician's words, with the fix where there is one. The
-// system's own wording is given only for a cause not named here: the message
-// must fit the status line whole.
+// Qt's serial port on Windows starts a read only when the driver reports that
+// bytes arrived (a comm event). A driver that never reports it leaves the
+// bytes unread for good: Wine 8 is one, as it completes that wait without
+// telling Qt. So an open device port is also asked to read every
+// ReadNudgeMs; where the driver does report, the extra read finds nothing and
+// ends at once. Elsewhere Qt watches the device's descriptor, which does not
+// miss bytes, and there is no nudge.
+#ifdef Q_OS_WIN
+constexpr int ReadNudgeMs = 20;
+#else
+constexpr int ReadNudgeMs = 0;
+#endif
+
 std::string FailureCause(const QSerialPort& port, const std::string& path)
 {
-    switch (port.error()) {
-    case QSerialPort::DeviceNotFoundError:
-        return "the device does not exist";
-    case QSerialPort::PermissionError: {
-        // Qt reports a missing right and a port in use alike; the file's
-        // rights tell them apart.
-        const QFileInfo file(QString::fromStdString(path));
-        if (file.isReadable() && file.isWritable())
-            return "the port is in use; close the other program that holds it, such as a modem manager";
-        return "access denied; on Linux, add the user to the dialout group and log in again";
-    }
-    default:
-        return port.errorString().toStdString();
-    }
+    const QFileInfo file(QString::fromStdString(path));
+    return OpenFailureCause(port.error(), ThisPortSystem, file.isReadable() && file.isWritable(),
+                            port.errorString().toStdString());
 }
 
 }  // namespace
@@ -58,6 +58,8 @@ TnrComm::TnrComm(QObject* owner) : QObject(owner), port_(std::make_unique<QSeria
 {
     connect(port_.get(), &QSerialPort::readyRead, this, &TnrComm::ReadAvailable);
     connect(port_.get(), &QSerialPort::errorOccurred, this, &TnrComm::HandleError);
+    readNudge_.setInterval(ReadNudgeMs);
+    connect(&readNudge_, &QTimer::timeout, this, &TnrComm::NudgeRead);
 }
 
 // Deleting the port closes a device; a line inside the process is told.
@@ -102,6 +104,8 @@ void TnrComm::Open()
         throw Exception("Cannot open serial port " + selected_ + ": " +
                         FailureCause(*port_, selected_) + ".");
     ++openings_;
+    if (ReadNudgeMs > 0)
+        readNudge_.start();
 }
 
 void TnrComm::Close()
@@ -111,6 +115,7 @@ void TnrComm::Close()
         line->PortClosed(*this);
         return;
     }
+    readNudge_.stop();
     if (port_->bytesToWrite() > 0)
         port_->waitForBytesWritten(WriteTimeoutMs);
     port_->close();
@@ -238,9 +243,19 @@ void TnrComm::HandleError(QSerialPort::SerialPortError error)
         error == QSerialPort::NotOpenError || !Active())
         return;
     const std::string reason = "the serial line went away (" + port_->errorString().toStdString() + ")";
+    readNudge_.stop();
     port_->close();
     QMetaObject::invokeMethod(
         this, [this, opening = openings_, reason] { RaiseLineLost(opening, reason); }, Qt::QueuedConnection);
+}
+
+// Setting the read buffer's size is the port's one public call that starts a
+// read when none is under way (0, unlimited, is the size it keeps). A read
+// that finds bytes raises readyRead as any other.
+void TnrComm::NudgeRead()
+{
+    if (port_->isOpen())
+        port_->setReadBufferSize(0);
 }
 
 void TnrComm::RaiseLineLost(int opening, const std::string& reason)

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QSerialPort>
+#include <QTimer>
 
 #include <cstddef>
 #include <cstdint>
@@ -88,8 +89,12 @@ private:
     void ReadAvailable();
     void HandleError(QSerialPort::SerialPortError error);
     void RaiseLineLost(int opening, const std::string& reason);
+    void NudgeRead();
 
     std::unique_ptr<QSerialPort> port_;
+    // Asks an open device port to read now and then, for drivers that never
+    // signal that bytes arrived (see TnrComm.cpp).
+    QTimer readNudge_;
     std::vector<std::string> devices_;
     std::string selected_;
     // Counts the openings, so a line-lost event that comes after the port

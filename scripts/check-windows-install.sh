@@ -11,19 +11,33 @@
 #      Program Files, a Start-menu entry and an uninstaller registered with
 #      Windows;
 #   2. the installed programmer's window comes up;
-#   3. it finds COM7 (registered with Wine as the simulator's pseudo-terminal),
+#   3. this machine's own serial ports, which Wine lists as COM ports too, are
+#      replaced by a device that is no serial line (see below): the program
+#      says it cannot open them and its scan goes on;
+#   4. it finds COM7 (registered with Wine as the simulator's pseudo-terminal),
 #      opens it and sends its first request, which the simulator receives
 #      (from the program's trace, OutputDebugStringA shown by WINEDEBUG=+debugstr,
-#      Wine's serial calls shown by +comm, and the simulator's own frame log);
-#   4. reading: the replies the program received are counted.
-# Wine 8 blocks this at the end of Qt's open (see the README, "Windows"): the
-# check then shows that the port was opened and set up, that the open waits
-# in the serial-event call Wine 8 never completes, and that nothing was sent,
-# and says so. Any other Wine must send, read the reply and read the
-# transmitter's TXID, and fails otherwise. Nothing here waits a fixed time and
-# calls it a pass: every wait is for a named event, with a deadline that
-# fails the check.
+#      and the simulator's own frame log);
+#   5. reading: the reply is received and the transmitter's TXID read.
+# Nothing here waits a fixed time and calls it a pass: every wait is for a
+# named event, with a deadline that fails the check.
+#
+# Runs as root: it takes a mount namespace of its own (unshare), in which this
+# machine's serial devices are covered by /dev/null. Wine gives every
+# /dev/ttyS*, ttyUSB* and ttyACM* a COM port, and the program scans them all;
+# on a virtual machine /dev/ttyS0 is often the console, which a check must not
+# set to 9600 baud. Under Wine 8, too, Qt's open of a real UART with nothing
+# attached waits until a byte arrives (see the README, "Windows").
 set -euo pipefail
+if [ "${KW3608_OWN_MOUNTS:-}" != 1 ]; then
+  exec env KW3608_OWN_MOUNTS=1 unshare --mount --propagation private -- bash "$0" "$@"
+fi
+covered=()
+for device in /dev/ttyS* /dev/ttyUSB* /dev/ttyACM*; do
+  [ -e "$device" ] || continue
+  mount --bind /dev/null "$device"
+  covered+=("$device")
+done
 installer="$(realpath "$1")"
 simulator="$(realpath "$2")"
 screenshot="${3:-}"
@@ -92,61 +106,38 @@ window_up() { xwininfo -root -tree 2>/dev/null | grep -q '"KW3608 Programmer App
 wait_until 60 window_up || fail "no programmer window; its log ends: $(tail -5 "$work/program.log")"
 echo "2. window up: $(xwininfo -root -tree | grep -o '"KW3608 Programmer App[^"]*"' | head -1)"
 
-# 3. COM7 found, opened, first request sent and received.
 trace() { grep -a 'OutputDebugStringA' "$work/program.log" | sed -e 's/.*OutputDebugStringA //'; }
-scanned() { trace | grep -q 'COM7 being scanned'; }
-wine_major="$(wine --version | sed -E 's/^wine-([0-9]+).*/\1/')"
-if ! wait_until 30 scanned; then
-  # The scan reached COM7 but the open has not returned. Under Wine 8 Qt's
-  # open ends with WaitCommEvent on an OVERLAPPED without an event handle,
-  # which Wine 8 waits for synchronously, and on a pseudo-terminal that wait
-  # never ends: the window's thread stays inside the open.
-  main="$(grep -a -m1 'OutputDebugStringA' "$work/program.log" | cut -d: -f1)"
-  comm() { grep -a "^$main:trace:comm:io_control" "$work/program.log" || true; }
-  if ! trace | grep -q 'timer triggered for state SCANNING'; then
-    trace | tail -5
-    fail "the scan did not reach COM7"
-  fi
-  comm | grep -q 'IOCTL_SERIAL_SET_BAUD_RATE' || fail "COM7 was not opened (no line settings were made on it)"
-  last="$(comm | tail -1)"
-  if [ "$wine_major" = 8 ] && [[ "$last" == *IOCTL_SERIAL_WAIT_ON_MASK* ]] &&
-     ! grep -q '^<- ' "$work/sim.log"; then
-    echo "3. COM7 found and opened: Wine set it to 9600 8N1 for the program ($(comm | grep -c 'IOCTL_SERIAL_SET') settings made)."
-    echo "   Then Qt's open waits in WaitCommEvent (IOCTL_SERIAL_WAIT_ON_MASK), which Wine 8 never completes on"
-    echo "   this line, so the open does not return and no request goes out. A Wine 8 limit; not proven here:"
-    echo "   sending and reading on a COM port."
-    reads=none
-  else
-    fail "COM7 was opened but the program went no further (last serial call: ${last:-none})"
-  fi
-else
-  sent="$(trace | grep -m1 'TX: ' || true)"
-  received_by_simulator() { grep -q '^<- .*(request)' "$work/sim.log"; }
-  wait_until 10 received_by_simulator || fail "the simulator received no request (program sent: $sent)"
-  echo "3. COM7 found and opened; the program sent ${sent##*TX: } and the simulator received $(grep -m1 '^<- ' "$work/sim.log")"
-  if trace | grep -q 'Cannot open serial port COM7'; then
-    fail "COM7 could not be opened: $(trace | grep -m1 'Cannot open serial port COM7')"
-  fi
 
-  # 4. Reading. The simulator answered the request; wait for the scan to come
-  # round to COM7 again (one wait of 3000 ms and a rescan pause), so a read had
-  # its time, then count what the program received.
-  replied() { grep -q '^-> .*(reply)' "$work/sim.log"; }
-  wait_until 10 replied || fail "the simulator did not answer"
-  second_scan() { [ "$(trace | grep -c 'COM7 being scanned')" -ge 2 ] || trace | grep -q 'TXID is'; }
-  wait_until 30 second_scan || fail "the program did not go on scanning after its first request"
-  reads="$(trace | grep -c 'RX: ' || true)"
-  if [ "$reads" -gt 0 ]; then
-    recognised() { trace | grep -q 'TXID is 123456'; }
-    wait_until 30 recognised || fail "$reads reads seen, but the transmitter was not read"
-    echo "4. reading works on this Wine: $reads chunks received, TXID 123456 read"
-  elif [ "$wine_major" = 8 ]; then
-    echo "4. reading: 0 chunks received; Wine 8 never signals a read on a COM port to Qt's serial port."
-    echo "   Expected here; not proven."
-  else
-    fail "no reads on $(wine --version): reading a COM port fails here, and Wine 8's known limit does not explain it"
-  fi
+# 3. This machine's own ports: each cannot be opened, says why, and is passed.
+scanned() { trace | grep -q 'COM7 being scanned'; }
+wait_until 60 scanned || {
+  trace | tail -5
+  fail "the scan did not reach COM7; Wine's serial calls end: $(grep -a ':comm:' "$work/program.log" | tail -2)"
+}
+refused="$(trace | grep -o 'Exception: Cannot open serial port COM[0-9]*: [^"]*' | sort -u || true)"
+if [ "${#covered[@]}" -gt 0 ]; then
+  [ -n "$refused" ] || fail "${covered[*]} covered, yet no port was reported as unopenable"
+  echo "3. this machine's ${covered[*]} covered by /dev/null; the program reported, and went on:"
+  echo "$refused" | sed -e 's/^Exception: /   /'
+else
+  echo "3. this machine has no serial ports of its own to pass"
 fi
+
+# 4. COM7 found and opened, its first request sent and received.
+sent="$(trace | grep -m1 'TX: ' || true)"
+received_by_simulator() { grep -q '^<- .*(request)' "$work/sim.log"; }
+wait_until 10 received_by_simulator || fail "the simulator received no request (program sent: ${sent:-nothing})"
+echo "4. COM7 found and opened; the program sent ${sent##*TX: } and the simulator received $(grep -m1 '^<- ' "$work/sim.log")"
+
+# 5. Reading: the simulator's reply read, and the transmitter with it.
+replied() { grep -q '^-> .*(reply)' "$work/sim.log"; }
+wait_until 10 replied || fail "the simulator did not answer"
+recognised() { trace | grep -q 'TXID is 123456'; }
+if ! wait_until 30 recognised; then
+  trace | tail -5
+  fail "$(trace | grep -c 'RX: ' || true) chunks received on $(wine --version), but the transmitter was not read"
+fi
+echo "5. reading works: $(trace | grep -c 'RX: ') chunks received, $(trace | grep -m1 -o 'TXID is 123456')"
 
 if [ -n "$screenshot" ]; then
   import -display "$display" -window root "$screenshot"

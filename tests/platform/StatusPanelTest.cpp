@@ -85,8 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
                     [] {
                         sim::Terminal line;
                         QSerialPort holder(QString::fromStdString(line.SlavePath()));
-                        if (!holder.open(QIODevice::ReadWrite))
-                            return std::string("holder could not open the line");
+                        if (!holder.open(QIODevice::ReadWrite)) {
+                            ADD_FAILURE() << "the test could not hold " << line.SlavePath() << " open";
+                            return std::string();
+                        }
                         return OpenFailure(line.SlavePath());
                     }}),
     [](const ::testing::TestParamInfo<PortFailure>& info) { return std::string(info.param.name); });

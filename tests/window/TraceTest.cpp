@@ -1,5 +1,7 @@
 #include "window/Trace.h"
 
+#include "fixtures/TraceOutputCapture.h"
+
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <gtest/gtest.h>
 
@@ -115,8 +117,9 @@ TEST_F(TraceSinkTest, AMessageSinkGetsTheMessageAndItsInstantUntilALineSinkIsSet
 }
 
 // Either way of taking the trace back, an empty line sink or an empty message
-// sink, writes to standard error again, one line an event.
-TEST_F(TraceSinkTest, AnEmptySinkOfEitherKindRestoresStandardErrorWithOneLineEnd)
+// sink, writes to the system's trace output again (standard error, or the
+// debugger output on Windows), one line an event.
+TEST_F(TraceSinkTest, AnEmptySinkOfEitherKindRestoresTheSystemsOutputWithOneLineEnd)
 {
     const std::pair<const char*, std::function<void()>> resets[] = {
         {"line sink", [] { SetTraceSink({}); }},
@@ -125,9 +128,9 @@ TEST_F(TraceSinkTest, AnEmptySinkOfEitherKindRestoresStandardErrorWithOneLineEnd
     for (const auto& [kind, reset] : resets) {
         SCOPED_TRACE(kind);
         reset();
-        testing::internal::CaptureStderr();
+        TraceOutputCapture output;
         TTraceWriter().DebugTrace("reading TXID");
-        const std::string written = testing::internal::GetCapturedStderr();
+        const std::string written = output.Take();
 
         EXPECT_TRUE(lines.empty());
         const std::regex pattern(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d{6})?: reading TXID\n$)");

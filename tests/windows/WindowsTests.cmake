@@ -48,13 +48,19 @@ get_target_property(platform_plugin_file Qt6::QOffscreenIntegrationPlugin IMPORT
 get_filename_component(plugin_dir "${platform_plugin_file}" DIRECTORY)
 get_filename_component(plugin_dir "${plugin_dir}" DIRECTORY)
 set(KW3608_TEST_PLUGIN_PATH "Z:${plugin_dir}")
+find_path(KW3608_TEST_FONT_FOLDER DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu REQUIRED
+  DOC "a folder of TrueType fonts for the offscreen platform under Wine")
+set(KW3608_TEST_FONT_DIR "Z:${KW3608_TEST_FONT_FOLDER}")
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/windows/wine-run.sh.in ${CMAKE_CURRENT_BINARY_DIR}/wine-run.sh @ONLY
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set_target_properties(kw3608_tests PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_BINARY_DIR}/wine-run.sh)
 
 # Each test case on its own, as on Linux, so one that hangs or crashes under
 # the emulator is named.
+# Left out, by name: a port held open by another program needs a real device
+# to hold (a pseudo-terminal on Linux); a line inside the process has none.
 gtest_discover_tests(kw3608_tests
+  TEST_FILTER "-*/HeldByAnother:*/LineHeldByAnotherProgram"
   DISCOVERY_MODE PRE_TEST
   DISCOVERY_TIMEOUT 120
   PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 180)
