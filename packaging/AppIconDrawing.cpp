@@ -22,7 +22,13 @@ QPixmap DrawAppIcon(int size)
     painter.drawEllipse(QPointF(6 * unit, 17 * unit), 2 * unit, 2 * unit);
     painter.drawRect(QRectF(5.4 * unit, 8 * unit, 1.2 * unit, 8 * unit));
 
-    QFont font;
+    // Named, with its hinting, rather than the platform's defaults, so a
+    // drawing made elsewhere (the build machine renders the icons of a cross
+    // build) shows the same letters. Light hinting is what Debian's fontconfig
+    // gives this font.
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setHintingPreference(QFont::PreferVerticalHinting);
     font.setBold(true);
     font.setPixelSize(static_cast<int>(7 * unit));
     painter.setFont(font);

@@ -90,7 +90,9 @@ wine reg query "$uninstall_key" /v UninstallString > "$work/reg.log" 2>&1 ||
 echo "1. installed silently: $(find "$installed" -type f | wc -l) files under Program Files, Start-menu entry, uninstaller registered"
 
 # The simulator on a pseudo-terminal, registered with Wine as COM7.
-"$simulator" > "$work/sim.log" 2> "$work/sim.err" &
+# Replies go out at 9600 baud, byte by byte, as a transmitter sends them, so
+# the read's time compares with the benchmarks' paced read.
+"$simulator" --paced > "$work/sim.log" 2> "$work/sim.err" &
 pids+=($!)
 wait_until 10 test -s "$work/sim.log" || fail "the simulator did not start: $(cat "$work/sim.err")"
 pty="$(head -1 "$work/sim.log")"
@@ -106,15 +108,16 @@ window_up() { xwininfo -root -tree 2>/dev/null | grep -q '"KW3608 Programmer App
 wait_until 60 window_up || fail "no programmer window; its log ends: $(tail -5 "$work/program.log")"
 echo "2. window up: $(xwininfo -root -tree | grep -o '"KW3608 Programmer App[^"]*"' | head -1)"
 
-trace() { grep -a 'OutputDebugStringA' "$work/program.log" | sed -e 's/.*OutputDebugStringA //'; }
+# The trace, one line an event, as Wine quotes it ("...") without the quotes.
+trace() { grep -a 'OutputDebugStringA' "$work/program.log" | sed -e 's/.*OutputDebugStringA "//' -e 's/"$//'; }
 
 # 3. This machine's own ports: each cannot be opened, says why, and is passed.
-scanned() { trace | grep -q 'COM7 being scanned'; }
+scanned() { trace | grep > /dev/null ': COM7 being scanned$'; }
 wait_until 60 scanned || {
   trace | tail -5
   fail "the scan did not reach COM7; Wine's serial calls end: $(grep -a ':comm:' "$work/program.log" | tail -2)"
 }
-refused="$(trace | grep -o 'Exception: Cannot open serial port COM[0-9]*: [^"]*' | sort -u || true)"
+refused="$(trace | grep -o 'Exception: Cannot open serial port COM[0-9]*: .*' | sort -u || true)"
 if [ "${#covered[@]}" -gt 0 ]; then
   [ -n "$refused" ] || fail "${covered[*]} covered, yet no port was reported as unopenable"
   echo "3. this machine's ${covered[*]} covered by /dev/null; the program reported, and went on:"
@@ -132,15 +135,35 @@ echo "4. COM7 found and opened; the program sent ${sent##*TX: } and the simulato
 # 5. Reading: the simulator's reply read, and the transmitter with it.
 replied() { grep -q '^-> .*(reply)' "$work/sim.log"; }
 wait_until 10 replied || fail "the simulator did not answer"
-recognised() { trace | grep -q 'TXID is 123456'; }
+recognised() { trace | grep > /dev/null 'TXID is 123456'; }
 if ! wait_until 30 recognised; then
   trace | tail -5
   fail "$(trace | grep -c 'RX: ' || true) chunks received on $(wine --version), but the transmitter was not read"
 fi
 echo "5. reading works: $(trace | grep -c 'RX: ') chunks received, $(trace | grep -m1 -o 'TXID is 123456')"
 
+# One read after recognition, timed from the program's trace ("reading TXID"
+# to "Transmitter read"), against the benchmarks' floor for it: the replies'
+# wire time at 9600 baud (a reply's first byte comes at once) and a 1 ms timer
+# step for each of its six requests.
+read_done() { trace | grep > /dev/null ': Transmitter read$'; }
+wait_until 30 read_done || fail "the read after recognition did not end"
+seconds_of() { sed -E 's/^[0-9-]+T([0-9]+):([0-9]+):([0-9.]+): .*/\1 \2 \3/' | awk '{ printf "%.6f", $1 * 3600 + $2 * 60 + $3 }'; }
+read_lines="$(trace | sed -n '/: reading TXID$/,/: Transmitter read$/p')"
+started="$(echo "$read_lines" | head -1 | seconds_of)"
+ended="$(echo "$read_lines" | tail -1 | seconds_of)"
+bytes="$(echo "$read_lines" | grep -o 'RX: [0-9A-F ]*' | awk '{ n += NF - 1 } END { print n }')"
+replies="$(echo "$read_lines" | grep -c 'RX: ')"
+awk -v s="$started" -v e="$ended" -v b="$bytes" -v r="$replies" 'BEGIN {
+  ms = (e - s) * 1000; floor = (b - 6) * 10 / 9.6 + 6
+  printf "   one read after recognition: %.1f ms for %d bytes in %d chunks; floor %.1f ms (wire time and a 1 ms step per request), ratio %.2f\n", ms, b, r, floor, ms / floor }'
+
 if [ -n "$screenshot" ]; then
-  import -display "$display" -window root "$screenshot"
+  # The window once monitoring has shown the first temperature.
+  monitoring() { trace | grep > /dev/null ': timer triggered for state MONITORING_TEMP$'; }
+  wait_until 30 monitoring || fail "monitoring did not begin after the read"
+  window="$(xwininfo -root -tree | grep '"KW3608 Programmer App' | awk '{ print $1 }' | head -1)"
+  import -display "$display" -window "$window" "$screenshot"
   echo "Screenshot: $screenshot"
 fi
 echo "Windows install check passed"

@@ -6,11 +6,11 @@
 #                                UndefinedBehaviorSanitizer (in build/sanitize)
 #   run-tests.sh --fuzz [SECS]   each fuzz target for SECS seconds (default 60)
 #   run-tests.sh --windows       the Windows build: cross-built with its suite,
-#                                the installer and zip, and the installed program
-#                                under Wine against the simulator; skipped (with
-#                                a line saying so) while there is no Qt for
-#                                Windows (scripts/build-qt-windows.sh builds it).
-#                                The suite under Wine: scripts/build-windows.sh
+#                                the suite under Wine, the installer and zip,
+#                                and the installed program under Wine against
+#                                the simulator; skipped (with a line saying so)
+#                                while there is no Qt for Windows
+#                                (scripts/build-qt-windows.sh builds it)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 mode="${1:-}"
@@ -36,7 +36,7 @@ case "$mode" in
       exit 0
     fi
     bash "$root/scripts/install-deps.sh" xvfb xauth x11-utils
-    bash "$root/scripts/build-windows.sh" --no-tests
+    bash "$root/scripts/build-windows.sh"
     cmake --build "${HOST_BUILD_DIR:-$root/build/host-tools}" --target kw3608-sim -j"$(nproc)"
     installer="$(ls "${BUILD_DIR:-$root/build/windows}"/kw3608-programmer-*-win64.exe)"
     bash "$root/scripts/check-windows-install.sh" "$installer" "${HOST_BUILD_DIR:-$root/build/host-tools}/tools/simulator/kw3608-sim"

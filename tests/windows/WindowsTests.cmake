@@ -48,7 +48,8 @@ get_target_property(platform_plugin_file Qt6::QOffscreenIntegrationPlugin IMPORT
 get_filename_component(plugin_dir "${platform_plugin_file}" DIRECTORY)
 get_filename_component(plugin_dir "${plugin_dir}" DIRECTORY)
 set(KW3608_TEST_PLUGIN_PATH "Z:${plugin_dir}")
-find_path(KW3608_TEST_FONT_FOLDER DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu REQUIRED
+find_path(KW3608_TEST_FONT_FOLDER DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu
+  NO_CMAKE_FIND_ROOT_PATH REQUIRED
   DOC "a folder of TrueType fonts for the offscreen platform under Wine")
 set(KW3608_TEST_FONT_DIR "Z:${KW3608_TEST_FONT_FOLDER}")
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/windows/wine-run.sh.in ${CMAKE_CURRENT_BINARY_DIR}/wine-run.sh @ONLY
