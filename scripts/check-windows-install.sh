@@ -18,7 +18,9 @@
 #      opens it and sends its first request, which the simulator receives
 #      (from the program's trace, OutputDebugStringA shown by WINEDEBUG=+debugstr,
 #      and the simulator's own frame log);
-#   5. reading: the reply is received and the transmitter's TXID read.
+#   5. reading: the reply is received, the transmitter's TXID and the rest
+#      of the read follow, and that read is timed against the benchmarks'
+#      floor for it.
 # Nothing here waits a fixed time and calls it a pass: every wait is for a
 # named event, with a deadline that fails the check.
 #
