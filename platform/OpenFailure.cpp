@@ -4,16 +4,14 @@ namespace {
 
 const char* const InUse = "the port is in use; close the other program that holds it, such as a modem manager";
 
-// Windows words its errors as sentences ("Invalid handle.", often with a line
-// end); the message adds its own period.
-std::string WithoutClosingPeriod(std::string text)
+}  // namespace
+
+std::string SystemWording(std::string text)
 {
     while (!text.empty() && (text.back() == '.' || text.back() == ' ' || text.back() == '\r' || text.back() == '\n'))
         text.pop_back();
     return text;
 }
-
-}  // namespace
 
 std::string OpenFailureCause(QSerialPort::SerialPortError error, PortSystem system, bool readWritable,
                              const std::string& systemWording)
@@ -29,6 +27,6 @@ std::string OpenFailureCause(QSerialPort::SerialPortError error, PortSystem syst
             return InUse;
         return "access denied; on Linux, add the user to the dialout group and log in again";
     default:
-        return WithoutClosingPeriod(systemWording);
+        return SystemWording(systemWording);
     }
 }

@@ -13,6 +13,10 @@ inline constexpr PortSystem ThisPortSystem = PortSystem::Windows;
 inline constexpr PortSystem ThisPortSystem = PortSystem::Posix;
 #endif
 
+// The system's own wording of an error as a clause of a message: without the
+// closing period and line end Windows gives it ("Invalid handle.").
+std::string SystemWording(std::string text);
+
 // Why a port could not be opened, in the technician's words, with the fix
 // where there is one; it follows "Cannot open serial port COM7: " and is
 // followed by a period, so the whole must fit the status line.

@@ -242,7 +242,8 @@ void TnrComm::HandleError(QSerialPort::SerialPortError error)
     if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError ||
         error == QSerialPort::NotOpenError || !Active())
         return;
-    const std::string reason = "the serial line went away (" + port_->errorString().toStdString() + ")";
+    const std::string reason =
+        "the serial line went away (" + SystemWording(port_->errorString().toStdString()) + ")";
     readNudge_.stop();
     port_->close();
     QMetaObject::invokeMethod(

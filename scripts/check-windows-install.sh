@@ -20,7 +20,9 @@
 #      and the simulator's own frame log);
 #   5. reading: the reply is received, the transmitter's TXID and the rest
 #      of the read follow, and that read is timed against the benchmarks'
-#      floor for it.
+#      floor for it; monitoring begins;
+#   6. the line goes away while monitoring: the program says so on its
+#      status line and trace, and scans again.
 # Nothing here waits a fixed time and calls it a pass: every wait is for a
 # named event, with a deadline that fails the check.
 #
@@ -95,7 +97,8 @@ echo "1. installed silently: $(find "$installed" -type f | wc -l) files under Pr
 # Replies go out at 9600 baud, byte by byte, as a transmitter sends them, so
 # the read's time compares with the benchmarks' paced read.
 "$simulator" --paced > "$work/sim.log" 2> "$work/sim.err" &
-pids+=($!)
+simulator_pid=$!
+pids+=($simulator_pid)
 wait_until 10 test -s "$work/sim.log" || fail "the simulator did not start: $(cat "$work/sim.err")"
 pty="$(head -1 "$work/sim.log")"
 wine reg add 'HKLM\Software\Wine\Ports' /v COM7 /t REG_SZ /d "$pty" /f > /dev/null 2>&1
@@ -160,12 +163,20 @@ awk -v s="$started" -v e="$ended" -v b="$bytes" -v r="$replies" 'BEGIN {
   ms = (e - s) * 1000; floor = (b - 6) * 10 / 9.6 + 6
   printf "   one read after recognition: %.1f ms for %d bytes in %d chunks; floor %.1f ms (wire time and a 1 ms step per request), ratio %.2f\n", ms, b, r, floor, ms / floor }'
 
+# Monitoring follows the read; the screenshot shows its first temperature.
+monitoring() { trace | grep > /dev/null ': timer triggered for state MONITORING_TEMP$'; }
+wait_until 30 monitoring || fail "monitoring did not begin after the read"
 if [ -n "$screenshot" ]; then
-  # The window once monitoring has shown the first temperature.
-  monitoring() { trace | grep > /dev/null ': timer triggered for state MONITORING_TEMP$'; }
-  wait_until 30 monitoring || fail "monitoring did not begin after the read"
   window="$(xwininfo -root -tree | grep '"KW3608 Programmer App' | awk '{ print $1 }' | head -1)"
   import -display "$display" -window "$window" "$screenshot"
   echo "Screenshot: $screenshot"
 fi
+# 6. The line goes away while monitoring (the simulator ends, its terminal
+# hangs up, as a cable pulled out): the program says so and scans again.
+kill "$simulator_pid"
+closed() { trace | grep > /dev/null ': COM7 closed: '; }
+wait_until 15 closed || { trace | tail -5; fail "the program did not notice COM7's line going away"; }
+rescan() { trace | sed -n '/: COM7 closed: /,$p' | grep > /dev/null ': collecting system serial port information$'; }
+wait_until 15 rescan || fail "the program did not scan again after COM7 went away"
+echo "6. line gone while monitoring: $(trace | grep -m1 -o 'COM7 closed: .*'); the scan began again"
 echo "Windows install check passed"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -46,6 +47,20 @@ TEST(OpenFailureTest, EachRefusalReadsAsItsCauseWithOnePeriod)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(OpenFailureCause(c.error, c.system, c.readWritable, c.systemWording), c.cause);
     }
+}
+
+// Inside a message, as the cause in "the serial line went away (...)".
+TEST(OpenFailureTest, SystemWordingLosesOnlyItsClosingPeriodAndLineEnd)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Broken pipe.", "Broken pipe"},
+        {"The parameter is incorrect.\r\n", "The parameter is incorrect"},
+        {"Input/output error", "Input/output error"},
+        {"Error 1.2.3 in v1.0", "Error 1.2.3 in v1.0"},
+        {"", ""},
+    };
+    for (const auto& [given, clause] : cases)
+        EXPECT_EQ(SystemWording(given), clause) << given;
 }
 
 }  // namespace
