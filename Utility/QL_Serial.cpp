@@ -116,6 +116,13 @@ bool SerialFramer::AwaitsReadReply(std::uint8_t reg) const
     return lastSentHeader_ == ReadHeader && tx_[2] == reg && !frameTaken_;
 }
 
+std::optional<std::uint8_t> SerialFramer::ReadRequested() const
+{
+    if (lastSentHeader_ != ReadHeader)
+        return std::nullopt;
+    return tx_[2];
+}
+
 void SerialFramer::DropFrame()
 {
     if (!frameTaken_)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 // Byte order of a value on the wire.
@@ -65,6 +66,8 @@ public:
     // Whether the last frame sent was a read request of reg and no frame has
     // been taken since: its reply may still come.
     bool AwaitsReadReply(std::uint8_t reg) const;
+    // The register of the last frame sent when it was a read request.
+    std::optional<std::uint8_t> ReadRequested() const;
 
 private:
     void SendFrame();

@@ -14,6 +14,10 @@
 
 void TProgrammerForm::SetState(SessionState state, int intervalMs)
 {
+    // A TXID asked by a run's action is judged by that action's next tick
+    // only; any other state drops the question.
+    if (state != CurrentState)
+        run_.txidAsked = false;
     CurrentState = state;
     TimerTick->SetInterval(intervalMs);
     // Every way back to port discovery (a failed read, a TXID lost while
@@ -177,6 +181,7 @@ void TProgrammerForm::ReadingPti()
 void TProgrammerForm::ReadRecognisedTransmitter()
 {
     transmitterKnown_ = TransmitterKnowledge::Recognised;
+    run_ = ProgrammingRun{};
     ShowConnection(true);
     Report("reading TXID", false);
     SetState(READING_TXID, 3000);

@@ -11,6 +11,8 @@
 
 namespace {
 
+using FinalRead = ProgrammingRun::FinalRead;
+
 // A threshold read from the transmitter, as text in the very form the field's
 // ValueText gives, so equal floats compare equal and different ones differ.
 std::string ThresholdText(float value)
@@ -28,6 +30,11 @@ int ListValue(const QComboBox* list)
 bool SourceHeld(const TProgrammerForm& form)
 {
     return form.Readings.TempSource == form.RadioGroupTempSensor->ItemIndex();
+}
+
+bool ExternEnableHeld(const TProgrammerForm& form)
+{
+    return form.Readings.ExternEnable == static_cast<std::int32_t>(ExternEnableValues[form.SelectedSensor()]);
 }
 
 bool HighThresholdHeld(const TProgrammerForm& form)
@@ -48,6 +55,27 @@ bool SupervisionHeld(const TProgrammerForm& form)
 bool MeasurementHeld(const TProgrammerForm& form)
 {
     return ListValue(form.ComboBoxMeasurement) == form.Readings.MeasInterval;
+}
+
+bool EverySettingHeld(const TProgrammerForm& form)
+{
+    return SourceHeld(form) && HighThresholdHeld(form) && LowThresholdHeld(form) && SupervisionHeld(form) &&
+           MeasurementHeld(form);
+}
+
+// Whether the read that ended a run brought its value (a missing reply
+// leaves the no-value marker in place).
+bool Answered(const DeviceReadings& readings, FinalRead read)
+{
+    switch (read) {
+    case FinalRead::Source: return readings.TempSource != NoTempSource;
+    case FinalRead::ExternEnable: return readings.ExternEnable != NoInteger;
+    case FinalRead::High: return readings.ThreshHigh != NoTemperature;
+    case FinalRead::Low: return readings.ThreshLow != NoTemperature;
+    case FinalRead::Supervision: return readings.SupInterval != NoInteger;
+    case FinalRead::Measurement: return readings.MeasInterval != NoInteger;
+    default: return true;
+    }
 }
 
 }  // namespace
@@ -81,6 +109,9 @@ void TProgrammerForm::ButtonUpdateDeviceClick(QObject* /*Sender*/)
         return;
     }
     txidCheck_ = TxidCheck::NotBegun;
+    const bool sourcePairWritten = run_.sourceWritten;
+    run_ = ProgrammingRun{};
+    run_.sourceWritten = sourcePairWritten;
     SetState(CHECKING, 1);
 }
 
@@ -107,6 +138,7 @@ void TProgrammerForm::Checking()
         return;
     }
     if (Readings.Txid == WindowTxid()) {
+        run_.txidConfirmed = true;
         SetState(PREPARE_TEMP_SOURCE, 1);
         return;
     }
@@ -120,20 +152,64 @@ void TProgrammerForm::Checking()
     ReadRecognisedTransmitter();
 }
 
+// Before a write, the transmitter on the line must just have answered with
+// the window's TXID: the TXID check that opens the run, or a confirmation
+// asked here (the action runs twice: it asks, then judges the answer). True
+// when the action may write now; otherwise it has asked, or it has ended the
+// run because another transmitter, or none, answered.
+bool TProgrammerForm::TransmitterConfirmed(SessionState state)
+{
+    if (run_.txidConfirmed)
+        return true;
+    if (!run_.txidAsked) {
+        Readings.Txid = NoTxidText;
+        RequestTxid();
+        SetState(state, 3000);
+        run_.txidAsked = true;
+        return false;
+    }
+    run_.txidAsked = false;
+    if (Readings.Txid == WindowTxid()) {
+        run_.txidConfirmed = true;
+        return true;
+    }
+    EndRunUnconfirmed();
+    return false;
+}
+
+// The transmitter the window read is no longer the one answering: whatever
+// this run wrote, nothing of it is claimed. The one on the line is read, or
+// the ports scanned when none answered.
+void TProgrammerForm::EndRunUnconfirmed()
+{
+    if (Readings.Txid == NoTxidText) {
+        Report("The transmitter did not answer - programming not confirmed", true);
+        SetState(SCAN_BEGIN, 3000);
+        return;
+    }
+    Report("Another transmitter is connected - programming not confirmed", true);
+    ReadRecognisedTransmitter();
+}
+
 // From the moment a write is sent until its read-back arrives, what the
 // register holds is unknown: each PREPARE that writes sets its reading to the
 // no-value marker, so a run started again in between writes it again and
 // verifies it instead of taking the old reading for the register's content.
 void TProgrammerForm::PrepareTempSource()
 {
-    if (!SourceHeld(*this)) {
-        Report("writing temperature probe configuration", false);
-        SetState(WRITING_TEMP_SOURCE, 3000);
-        Readings.TempSource = NoTempSource;
-        WriteTempSource();
-    } else {
+    if (SourceHeld(*this)) {
         SetState(PREPARE_TEMP_THRESH_HIGH, 1);
+        return;
     }
+    if (!TransmitterConfirmed(PREPARE_TEMP_SOURCE))
+        return;
+    Report("writing temperature probe configuration", false);
+    SetState(WRITING_TEMP_SOURCE, 3000);
+    Readings.TempSource = NoTempSource;
+    run_.txidConfirmed = false;
+    run_.sourceWritten = true;
+    run_.writtenSource = SelectedSensor();
+    WriteTempSource();
 }
 
 void TProgrammerForm::WritingTempSource()
@@ -145,7 +221,7 @@ void TProgrammerForm::WritingTempSource()
 
 void TProgrammerForm::VerifyingTempSource()
 {
-    if (SourceHeld(*this))
+    if (SourceHeld(*this) || Readings.TempSource == run_.writtenSource)
         SetState(PREPARE_TEMP_EXTERN_ENABLE, 1);
     else
         SetState(FAILED, 1);
@@ -153,9 +229,13 @@ void TProgrammerForm::VerifyingTempSource()
 
 void TProgrammerForm::PrepareTempExternEnable()
 {
+    if (!TransmitterConfirmed(PREPARE_TEMP_EXTERN_ENABLE))
+        return;
     Report("writing temperature probe configuration", false);
     SetState(WRITING_TEMP_EXTERN_ENABLE, 3000);
     Readings.ExternEnable = NoInteger;
+    run_.txidConfirmed = false;
+    run_.writtenExternEnable = static_cast<std::int32_t>(ExternEnableValues[SelectedSensor()]);
     WriteExternEnable();
 }
 
@@ -168,7 +248,7 @@ void TProgrammerForm::WritingTempExternEnable()
 
 void TProgrammerForm::VerifyingTempExternEnable()
 {
-    if (Readings.ExternEnable == static_cast<std::int32_t>(ExternEnableValues[SelectedSensor()]))
+    if (ExternEnableHeld(*this) || Readings.ExternEnable == run_.writtenExternEnable)
         SetState(PREPARE_TEMP_THRESH_HIGH, 1);
     else
         SetState(FAILED, 1);
@@ -176,14 +256,18 @@ void TProgrammerForm::VerifyingTempExternEnable()
 
 void TProgrammerForm::PrepareTempThreshHigh()
 {
-    if (!HighThresholdHeld(*this)) {
-        Report("writing temperature high threshold", false);
-        Readings.ThreshHigh = NoTemperature;
-        WriteThreshHigh();
-        SetState(WRITING_TEMP_THRESH_HIGH, 3000);
-    } else {
+    if (HighThresholdHeld(*this)) {
         SetState(PREPARE_TEMP_THRESH_LOW, 1);
+        return;
     }
+    if (!TransmitterConfirmed(PREPARE_TEMP_THRESH_HIGH))
+        return;
+    Report("writing temperature high threshold", false);
+    Readings.ThreshHigh = NoTemperature;
+    run_.txidConfirmed = false;
+    run_.writtenHigh = HighThreshold.ValueText();
+    WriteThreshHigh();
+    SetState(WRITING_TEMP_THRESH_HIGH, 3000);
 }
 
 void TProgrammerForm::WritingTempThreshHigh()
@@ -195,7 +279,7 @@ void TProgrammerForm::WritingTempThreshHigh()
 
 void TProgrammerForm::VerifyingTempThreshHigh()
 {
-    if (HighThresholdHeld(*this))
+    if (HighThresholdHeld(*this) || ThresholdText(Readings.ThreshHigh) == run_.writtenHigh)
         SetState(PREPARE_TEMP_THRESH_LOW, 1);
     else
         SetState(FAILED, 1);
@@ -203,14 +287,18 @@ void TProgrammerForm::VerifyingTempThreshHigh()
 
 void TProgrammerForm::PrepareTempThreshLow()
 {
-    if (!LowThresholdHeld(*this)) {
-        Report("writing temperature low threshold", false);
-        Readings.ThreshLow = NoTemperature;
-        WriteThreshLow();
-        SetState(WRITING_TEMP_THRESH_LOW, 3000);
-    } else {
+    if (LowThresholdHeld(*this)) {
         SetState(PREPARE_SUP_INTERVAL, 1);
+        return;
     }
+    if (!TransmitterConfirmed(PREPARE_TEMP_THRESH_LOW))
+        return;
+    Report("writing temperature low threshold", false);
+    Readings.ThreshLow = NoTemperature;
+    run_.txidConfirmed = false;
+    run_.writtenLow = LowThreshold.ValueText();
+    WriteThreshLow();
+    SetState(WRITING_TEMP_THRESH_LOW, 3000);
 }
 
 void TProgrammerForm::WritingTempThreshLow()
@@ -222,7 +310,7 @@ void TProgrammerForm::WritingTempThreshLow()
 
 void TProgrammerForm::VerifyingTempThreshLow()
 {
-    if (LowThresholdHeld(*this))
+    if (LowThresholdHeld(*this) || ThresholdText(Readings.ThreshLow) == run_.writtenLow)
         SetState(PREPARE_SUP_INTERVAL, 1);
     else
         SetState(FAILED, 1);
@@ -230,14 +318,18 @@ void TProgrammerForm::VerifyingTempThreshLow()
 
 void TProgrammerForm::PrepareSupInterval()
 {
-    if (!SupervisionHeld(*this)) {
-        Report("writing supervision interval", false);
-        Readings.SupInterval = NoInteger;
-        WriteSupInterval();
-        SetState(WRITING_SUP_INTERVAL, 3000);
-    } else {
+    if (SupervisionHeld(*this)) {
         SetState(PREPARE_MEAS_INTERVAL, 1);
+        return;
     }
+    if (!TransmitterConfirmed(PREPARE_SUP_INTERVAL))
+        return;
+    Report("writing supervision interval", false);
+    Readings.SupInterval = NoInteger;
+    run_.txidConfirmed = false;
+    run_.writtenSupervision = ListValue(ComboBoxSupervision);
+    WriteSupInterval();
+    SetState(WRITING_SUP_INTERVAL, 3000);
 }
 
 void TProgrammerForm::WritingSupInterval()
@@ -249,7 +341,7 @@ void TProgrammerForm::WritingSupInterval()
 
 void TProgrammerForm::VerifyingSupInterval()
 {
-    if (SupervisionHeld(*this))
+    if (SupervisionHeld(*this) || Readings.SupInterval == run_.writtenSupervision)
         SetState(PREPARE_MEAS_INTERVAL, 1);
     else
         SetState(FAILED, 1);
@@ -257,14 +349,18 @@ void TProgrammerForm::VerifyingSupInterval()
 
 void TProgrammerForm::PrepareMeasInterval()
 {
-    if (!MeasurementHeld(*this)) {
-        Report("writing measurement interval", false);
-        Readings.MeasInterval = NoInteger;
-        WriteMeasInterval();
-        SetState(WRITING_MEAS_INTERVAL, 3000);
-    } else {
+    if (MeasurementHeld(*this)) {
         SetState(SUCCESS, 1);
+        return;
     }
+    if (!TransmitterConfirmed(PREPARE_MEAS_INTERVAL))
+        return;
+    Report("writing measurement interval", false);
+    Readings.MeasInterval = NoInteger;
+    run_.txidConfirmed = false;
+    run_.writtenMeasurement = ListValue(ComboBoxMeasurement);
+    WriteMeasInterval();
+    SetState(WRITING_MEAS_INTERVAL, 3000);
 }
 
 void TProgrammerForm::WritingMeasInterval()
@@ -276,20 +372,101 @@ void TProgrammerForm::WritingMeasInterval()
 
 void TProgrammerForm::VerifyingMeasInterval()
 {
-    if (MeasurementHeld(*this))
+    if (MeasurementHeld(*this) || Readings.MeasInterval == run_.writtenMeasurement)
         SetState(SUCCESS, 1);
     else
         SetState(FAILED, 1);
 }
 
-// A setting changed in the window after the run had passed its step was
-// never written: rather than claim what the transmitter does not hold, the
-// run goes over the settings again and writes what now differs.
+// The read of the run's end that follows read, and its request. Register 12
+// is read back only when this run wrote the source pair; the temperature
+// only when the probe is selected, whose silence says it is unattached.
+void TProgrammerForm::AskFinalRead(FinalRead read)
+{
+    run_.finalRead = read;
+    switch (read) {
+    case FinalRead::Source:
+        Readings.TempSource = NoTempSource;
+        RequestTempSource();
+        break;
+    case FinalRead::ExternEnable:
+        Readings.ExternEnable = NoInteger;
+        RequestExternEnable();
+        break;
+    case FinalRead::High:
+        Readings.ThreshHigh = NoTemperature;
+        RequestThreshHigh();
+        break;
+    case FinalRead::Low:
+        Readings.ThreshLow = NoTemperature;
+        RequestThreshLow();
+        break;
+    case FinalRead::Supervision:
+        Readings.SupInterval = NoInteger;
+        RequestSupInterval();
+        break;
+    case FinalRead::Measurement:
+        Readings.MeasInterval = NoInteger;
+        RequestMeasInterval();
+        break;
+    case FinalRead::Temperature:
+        Readings.CurrentTemp = NoTemperature;
+        RequestTemperature();
+        break;
+    case FinalRead::Txid:
+        Readings.Txid = NoTxidText;
+        RequestTxid();
+        break;
+    case FinalRead::None: break;
+    }
+    SetState(SUCCESS, 3000);
+}
+
+namespace {
+
+FinalRead FollowingRead(FinalRead read, bool sourceWritten, bool probe)
+{
+    switch (read) {
+    case FinalRead::None: return FinalRead::Source;
+    case FinalRead::Source: return sourceWritten ? FinalRead::ExternEnable : FinalRead::High;
+    case FinalRead::ExternEnable: return FinalRead::High;
+    case FinalRead::High: return FinalRead::Low;
+    case FinalRead::Low: return FinalRead::Supervision;
+    case FinalRead::Supervision: return FinalRead::Measurement;
+    case FinalRead::Measurement: return probe ? FinalRead::Temperature : FinalRead::Txid;
+    default: return FinalRead::Txid;
+    }
+}
+
+}  // namespace
+
+// The run ends by reading every setting back and then the TXID, one request
+// per tick; a setting that does not come back cuts the reads short (its
+// marker differs from every setting) and the TXID is asked at once. Only
+// when the transmitter that answers last is the one the window shows and
+// holds every setting shown is the run a success. A setting that differs
+// (changed in the window after its step, or lost by the transmitter) sends
+// the run over the settings again; registers 58 and 12 go as a pair.
 void TProgrammerForm::Success()
 {
-    if (!SourceHeld(*this) || !HighThresholdHeld(*this) || !LowThresholdHeld(*this) || !SupervisionHeld(*this) ||
-        !MeasurementHeld(*this)) {
-        Report("settings changed while programming; going over them again", false);
+    const FinalRead read = run_.finalRead;
+    if (read != FinalRead::Txid) {
+        const bool probe = SelectedSensor() == Probe;
+        if (read == FinalRead::Temperature && Readings.CurrentTemp != NoTemperature)
+            ShowCurrentTemp();
+        AskFinalRead(Answered(Readings, read) ? FollowingRead(read, run_.sourceWritten, probe) : FinalRead::Txid);
+        return;
+    }
+    run_.finalRead = FinalRead::None;
+    if (Readings.Txid != WindowTxid()) {
+        EndRunUnconfirmed();
+        return;
+    }
+    if (run_.sourceWritten && !ExternEnableHeld(*this))
+        Readings.TempSource = NoTempSource;  // the pair is written again, together
+    if (!EverySettingHeld(*this)) {
+        Report("settings differ from what the transmitter holds; going over them again", false);
+        run_.txidConfirmed = true;
         SetState(PREPARE_TEMP_SOURCE, 1);
         return;
     }
@@ -300,8 +477,13 @@ void TProgrammerForm::Success()
     SetState(MONITORING_BEGIN, 5000);
 }
 
+// A read-back that did not show the value written: DEVICE FAILED, once the
+// transmitter on the line has proven to be the one the window read (the
+// read-back of a transmitter taken off, or swapped, tells nothing of it).
 void TProgrammerForm::Failed()
 {
+    if (!TransmitterConfirmed(FAILED))
+        return;
     Report("DEVICE FAILED - Please contact Elvorix Technical Services to report this incident.", true);
     SetState(MONITORING_BEGIN, 5000);
 }

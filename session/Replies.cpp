@@ -21,11 +21,80 @@ constexpr std::uint32_t Key(std::uint8_t header, std::uint8_t length, SessionSta
 
 enum class Route { Routed, RoutedKeepInterval };
 
+// The states in which the programming run asks for the TXID (before a write,
+// after a failed read-back) or reads a setting back at its end: in them the
+// reply is taken as the answer to the register last asked for, when its
+// length fits that register.
+bool RoutedByRequest(SessionState state)
+{
+    switch (state) {
+    case PREPARE_TEMP_SOURCE:
+    case PREPARE_TEMP_EXTERN_ENABLE:
+    case PREPARE_TEMP_THRESH_HIGH:
+    case PREPARE_TEMP_THRESH_LOW:
+    case PREPARE_SUP_INTERVAL:
+    case PREPARE_MEAS_INTERVAL:
+    case SUCCESS:
+    case FAILED: return true;
+    default: return false;
+    }
+}
+
+std::optional<Route> StoreRequestedRegister(TProgrammerForm& form)
+{
+    SerialFramer& framer = form.Framer;
+    DeviceReadings& readings = form.Readings;
+    const std::optional<std::uint8_t> reg = framer.ReadRequested();
+    if (!reg)
+        return std::nullopt;
+    const auto fits = [&](std::uint8_t length) { return framer.FrameKey() == ((ReadReply << 8) | length); };
+    switch (*reg) {
+    case REG_TXID:
+        if (!fits(5))
+            return std::nullopt;
+        readings.Txid = DecodeIdentity(framer.ReadUnsigned(3, ByteOrder::BigEndian));
+        return Route::Routed;
+    case REG_TEMP_SOURCE:
+        if (!fits(4))
+            return std::nullopt;
+        readings.TempSource = DecodeTempSource(framer.ReadUnsigned(2, ByteOrder::BigEndian));
+        return Route::Routed;
+    case REG_EXTERN_ENABLE:
+        if (!fits(3))
+            return std::nullopt;
+        readings.ExternEnable = static_cast<std::int32_t>(framer.ReadUnsigned(1, ByteOrder::BigEndian));
+        return Route::Routed;
+    case REG_THRESH_HIGH:
+    case REG_THRESH_LOW:
+    case REG_TEMP_PROBE:
+    case REG_TEMP_AMBIENT: {
+        if (!fits(6))
+            return std::nullopt;
+        float& reading = *reg == REG_THRESH_HIGH  ? readings.ThreshHigh
+                         : *reg == REG_THRESH_LOW ? readings.ThreshLow
+                                                  : readings.CurrentTemp;
+        reading = framer.ReadFloat();
+        return Route::Routed;
+    }
+    case REG_SUP_INTERVAL:
+    case REG_MEAS_INTERVAL: {
+        if (!fits(6))
+            return std::nullopt;
+        std::int32_t& reading = *reg == REG_SUP_INTERVAL ? readings.SupInterval : readings.MeasInterval;
+        reading = DecodeInterval(framer.ReadUnsigned(4, ByteOrder::LittleEndian));
+        return Route::Routed;
+    }
+    default: return std::nullopt;
+    }
+}
+
 // Stores the value the frame at the head of the framer carries where the
 // state awaits it: by header, length byte and state. Nothing for a frame the
 // state does not await.
 std::optional<Route> StoreReply(TProgrammerForm& form)
 {
+    if (RoutedByRequest(form.State()))
+        return StoreRequestedRegister(form);
     SerialFramer& framer = form.Framer;
     DeviceReadings& readings = form.Readings;
     const std::uint32_t key =

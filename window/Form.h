@@ -4,6 +4,7 @@
 #include "platform/Label.h"
 #include "platform/StatusPanel.h"
 #include "session/DeviceReadings.h"
+#include "session/ProgrammingRun.h"
 #include "session/SessionState.h"
 #include "window/ThresholdField.h"
 #include "window/Trace.h"
@@ -152,6 +153,12 @@ public:
     void VerifyingMeasInterval();
     void Success();
     void Failed();
+    // True when the transmitter on the line has just answered with the
+    // window's TXID, so the action in state may write; otherwise the action
+    // has asked for it, or has ended the run.
+    bool TransmitterConfirmed(SessionState state);
+    void EndRunUnconfirmed();
+    void AskFinalRead(ProgrammingRun::FinalRead read);
     // True while a KW3608 has answered on the port that is open now.
     bool TransmitterRecognised() const;
     // True while that transmitter's whole configuration has been read on the
@@ -195,6 +202,7 @@ private:
     // own TXID request to be answered first, or asked and judging next.
     enum class TxidCheck : std::uint8_t { NotBegun, WaitingForTheLine, Asked };
     TxidCheck txidCheck_ = TxidCheck::NotBegun;
+    ProgrammingRun run_;
 };
 
 // The one main window.

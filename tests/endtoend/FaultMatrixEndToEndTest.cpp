@@ -40,6 +40,8 @@ const std::string DeviceFailed = "DEVICE FAILED - Please contact Elvorix Technic
 const std::string NotConnected = "No transmitter connected - nothing was written";
 const std::string NotReadYet = "Transmitter not read yet - nothing was written";
 const std::string AnotherTransmitter = "Another transmitter is connected - nothing was written";
+const std::string AnotherMidRun = "Another transmitter is connected - programming not confirmed";
+const std::string SilentMidRun = "The transmitter did not answer - programming not confirmed";
 
 enum class Fault { NoReply, Corrupted, SplitAtEveryByte, NoiseBefore, TrickleAfter, Unplug };
 
@@ -699,7 +701,11 @@ TEST_P(CableEndChanges, ProgrammedOnlyWhenTrueNothingWrittenUnreadAndTheSessionF
         EXPECT_FALSE(FindLine("Transmitter read", at).has_value()) << TraceTail(60);
     }
     if (midRun) {
-        EXPECT_TRUE(FindLine(DeviceFailed, at).has_value()) << TraceTail(60);
+        // The run does not blame the transmitter it can no longer see, and
+        // says what it found instead.
+        EXPECT_FALSE(FindLine(DeviceFailed, at).has_value()) << TraceTail(60);
+        EXPECT_TRUE(FindLine(row.change == CableEnd::Swapped ? AnotherMidRun : SilentMidRun, at).has_value())
+            << TraceTail(60);
     }
     if (row.step != RunStep::OutcomePause) {
         EXPECT_FALSE(FindLine(Programmed, at).has_value()) << TraceTail(60);

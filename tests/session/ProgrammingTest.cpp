@@ -15,6 +15,9 @@ namespace {
 const char* const FailedText = "DEVICE FAILED - Please contact Elvorix Technical Services to report this incident.";
 const char* const NotConnectedText = "No transmitter connected - nothing was written";
 const char* const NotReadText = "Transmitter not read yet - nothing was written";
+const char* const AnotherMidRunText = "Another transmitter is connected - programming not confirmed";
+const char* const SilentMidRunText = "The transmitter did not answer - programming not confirmed";
+const char* const TxidRequest = "TX: 61 03 FE 62";
 
 // The programming actions, one tick at a time. The window shows the values of
 // a fresh connection (Ambient, 80, 40, "03", "01") and the readings hold the
@@ -37,6 +40,47 @@ protected:
     }
 
     void SelectList(QComboBox* list, const char* text) { list->setCurrentIndex(list->findText(text)); }
+
+    // A write waits for the TXID: the tick that asks, then the transmitter
+    // on the line answers with the window's own.
+    void AskAndConfirmTxid()
+    {
+        Tick();
+        form->Readings.Txid = form->WindowTxid();
+    }
+
+    // The reads that end a run, each answered by the transmitter holding
+    // what answer leaves in the readings, the TXID the window's own; ticks
+    // until the run leaves SUCCESS.
+    void EndRun(const std::function<void(DeviceReadings&)>& answer)
+    {
+        for (int tick = 0; tick < 12 && form->State() == SUCCESS; ++tick) {
+            Tick();
+            answer(form->Readings);
+            form->Readings.Txid = form->WindowTxid();
+        }
+    }
+
+    void TickAndDeliver(const char* reply)
+    {
+        Tick();
+        Deliver(reply);
+    }
+
+    // What a transmitter holding 85 °F as its high threshold, and otherwise
+    // the values of a fresh connection, answers to the reads that end a run.
+    static constexpr const char* EndOfRunReplies[] = {"61 04 00 16 7B",       "61 06 00 00 AA 42 53",
+                                                      "61 06 00 00 20 42 C9", "61 06 A0 BB 0D 00 CF",
+                                                      "61 06 E0 93 04 00 DE", "61 05 01 E2 40 89"};
+
+    void EndRunUnchanged()
+    {
+        EndRun([this](DeviceReadings& r) {
+            const float temperature = r.CurrentTemp;
+            ReadUnchanged();
+            r.CurrentTemp = temperature;
+        });
+    }
 };
 
 using Setup = std::function<void(TProgrammerForm&)>;
@@ -160,6 +204,14 @@ TEST_F(ProgrammingActionsTest, PrepareWritesOnlyWhatDiffers)
         ReadUnchanged();
         c.setup(*form);
         form->SetState(c.state, 5000);
+        if (c.message) {
+            // A write goes out only once the TXID has confirmed the transmitter.
+            const std::size_t asked = Mark();
+            AskAndConfirmTxid();
+            EXPECT_EQ(TracedSince(asked), (std::vector<std::string>{StateLine(StateNames[c.state]), TxidRequest}));
+            EXPECT_EQ(form->State(), c.state);
+            EXPECT_EQ(form->TimerTick->Interval(), 3000);
+        }
         const std::size_t mark = Mark();
 
         Tick();
@@ -327,16 +379,184 @@ TEST_F(ProgrammingActionsTest, OutcomeIsReportedAndMonitoringResumesAfterFiveSec
         form->ShowConnection(true);
         ReadUnchanged();
         c.setup(*form);
+        const DeviceReadings held = form->Readings;
         form->SetState(c.state, 1);
         const std::size_t mark = Mark();
 
-        Tick();
+        if (c.state == SUCCESS) {
+            EndRun([&held](DeviceReadings& r) { r = held; });
+        } else {
+            AskAndConfirmTxid();
+            Tick();
+        }
 
-        EXPECT_EQ(TracedSince(mark), (std::vector<std::string>{StateLine(StateNames[c.state]), c.message}));
+        EXPECT_EQ(TracedSince(mark).back(), c.message);
         EXPECT_EQ(Status(), c.message);
         EXPECT_EQ(form->State(), MONITORING_BEGIN);
         EXPECT_EQ(form->TimerTick->Interval(), 5000);
     }
+}
+
+// The run ends by reading every setting back and the TXID last: register 12
+// only when the source pair was written, the probe's temperature only when
+// the probe is selected; a setting that does not come back cuts the reads
+// short, the TXID is asked at once, and the missing setting is written again.
+TEST_F(ProgrammingActionsTest, TheRunEndsByReadingEverySettingBackAndTheTxidLast)
+{
+    const std::string source = "TX: 61 03 3A 9E";
+    const std::string high = "TX: 61 03 1A 7E";
+    const std::string low = "TX: 61 03 22 86";
+    const std::string supervision = "TX: 61 03 04 68";
+    const std::string measurement = "TX: 61 03 08 6C";
+    const struct {
+        const char* name;
+        ::Setup setup;
+        // What the transmitter answers to the read last asked (it holds the
+        // window's values unless this says otherwise).
+        std::function<void(DeviceReadings&, const std::string& asked)> answer;
+        std::vector<std::string> sent;
+        const char* outcome;  // nullptr: the run goes over the settings again
+    } cases[] = {
+        {"ambient", [](TProgrammerForm&) {}, [](DeviceReadings&, const std::string&) {},
+         {source, high, low, supervision, measurement, TxidRequest}, "Transmitter programmed - Ambient"},
+        {"probe",
+         [](TProgrammerForm& f) {
+             Select(f, Probe);
+             f.Readings.TempSource = Probe;
+         },
+         [](DeviceReadings& r, const std::string& asked) {
+             if (asked == "TX: 61 03 FC 60")
+                 r.CurrentTemp = 71.5f;
+         },
+         {source, high, low, supervision, measurement, "TX: 61 03 FC 60", TxidRequest},
+         "Transmitter programmed - Probe attached"},
+        {"the low threshold does not come back", [](TProgrammerForm&) {},
+         [](DeviceReadings& r, const std::string& asked) {
+             if (asked == "TX: 61 03 22 86")
+                 r.ThreshLow = NoTemperature;
+         },
+         {source, high, low, TxidRequest}, nullptr},
+        {"the transmitter holds another supervision interval", [](TProgrammerForm&) {},
+         [supervision](DeviceReadings& r, const std::string& asked) {
+             if (asked == supervision)
+                 r.SupInterval = 10;
+         },
+         {source, high, low, supervision, measurement, TxidRequest}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->ShowConnection(true);
+        ReadUnchanged();
+        c.setup(*form);
+        const DeviceReadings held = form->Readings;
+        form->SetState(SUCCESS, 1);
+        const std::size_t mark = Mark();
+
+        for (int tick = 0; tick < 12 && form->State() == SUCCESS; ++tick) {
+            Tick();
+            const std::vector<std::string> sent = SentSince(mark);
+            if (sent.empty())
+                continue;
+            // The transmitter answers the read just asked, and only that.
+            const std::string& asked = sent.back();
+            DeviceReadings& r = form->Readings;
+            if (asked == source)
+                r.TempSource = held.TempSource;
+            else if (asked == high)
+                r.ThreshHigh = held.ThreshHigh;
+            else if (asked == low)
+                r.ThreshLow = held.ThreshLow;
+            else if (asked == supervision)
+                r.SupInterval = held.SupInterval;
+            else if (asked == measurement)
+                r.MeasInterval = held.MeasInterval;
+            else if (asked == TxidRequest)
+                r.Txid = form->WindowTxid();
+            c.answer(r, asked);
+        }
+
+        EXPECT_EQ(SentSince(mark), c.sent);
+        if (c.outcome) {
+            EXPECT_EQ(Status(), c.outcome);
+            EXPECT_EQ(form->State(), MONITORING_BEGIN);
+        } else {
+            for (const std::string& said : TracedSince(mark))
+                EXPECT_NE(said.rfind("Transmitter programmed", 0), 0u);
+            EXPECT_EQ(form->State(), PREPARE_TEMP_SOURCE);
+        }
+    }
+}
+
+// The TXID asked before a write, at the run's end or after a failed
+// read-back, when another transmitter or none answers: the run claims
+// nothing, says what it found, writes nothing more, and the session follows
+// the line.
+TEST_F(ProgrammingActionsTest, AnotherOrNoTransmitterDuringARunEndsItUnconfirmed)
+{
+    const struct {
+        const char* name;
+        SessionState state;
+        const char* txid;  // nullptr: nothing answers
+        const char* message;
+        SessionState next;
+    } cases[] = {
+        {"before a write, another", PREPARE_TEMP_THRESH_HIGH, "654321", AnotherMidRunText, READING_TXID},
+        {"before a write, none", PREPARE_TEMP_THRESH_HIGH, nullptr, SilentMidRunText, SCAN_BEGIN},
+        {"after a failed read-back, another", FAILED, "654321", AnotherMidRunText, READING_TXID},
+        {"after a failed read-back, none", FAILED, nullptr, SilentMidRunText, SCAN_BEGIN},
+        {"at the end, another", SUCCESS, "654321", AnotherMidRunText, READING_TXID},
+        {"at the end, none", SUCCESS, nullptr, SilentMidRunText, SCAN_BEGIN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->ShowConnection(true);
+        form->EditTXID->setText("123456");
+        ReadUnchanged();
+        form->HighThreshold.SetValue(85, true);
+        form->SetState(c.state, 1);
+        const std::size_t mark = Mark();
+
+        for (int tick = 0; tick < 12 && form->State() == c.state; ++tick) {
+            Tick();
+            if (c.state == SUCCESS) {
+                ReadUnchanged();
+                form->Readings.ThreshHigh = 85;
+            }
+            form->Readings.Txid = c.txid ? c.txid : NoTxidText;
+        }
+
+        EXPECT_EQ(Status(), c.message);
+        EXPECT_EQ(StateNames[form->State()], StateNames[c.next]);
+        for (const std::string& sent : SentSince(mark))
+            EXPECT_NE(sent.rfind("TX: 62", 0), 0u) << "written after another transmitter, or none, answered";
+        const std::vector<std::string> said = TracedSince(mark);
+        EXPECT_EQ(std::count(said.begin(), said.end(), FailedText), 0);
+    }
+}
+
+// A read-back that shows the value written passes although the window's
+// setting changed meanwhile (no device failed); the run's end finds the new
+// setting not held and goes over the settings again to write it.
+TEST_F(ProgrammingActionsTest, AReadBackIsJudgedAgainstTheValueWritten)
+{
+    form->ShowConnection(true);
+    form->EditTXID->setText("123456");
+    ReadUnchanged();
+    form->HighThreshold.SetValue(85, true);
+    form->SetState(PREPARE_TEMP_THRESH_HIGH, 1);
+    AskAndConfirmTxid();
+    Tick();  // writes 85
+    ASSERT_EQ(form->State(), WRITING_TEMP_THRESH_HIGH);
+    Tick();  // asks for it again
+    form->HighThreshold.SetValue(84, true);
+    form->Readings.ThreshHigh = 85;
+    Tick();
+    EXPECT_EQ(form->State(), PREPARE_TEMP_THRESH_LOW);
+
+    form->SetState(SUCCESS, 1);
+    EndRun([](DeviceReadings& r) { r = DeviceReadings{"11673125", "123456", 0, 85, 40, 3, 1, NoTemperature, 3}; });
+    EXPECT_EQ(form->State(), PREPARE_TEMP_SOURCE);
+    EXPECT_NE(Status().rfind("Transmitter programmed", 0), 0u);
 }
 
 // A setting changed in the window after the run had passed its step was never
@@ -361,10 +581,9 @@ TEST_F(ProgrammingActionsTest, SettingChangedAfterItsStepSendsTheRunOverTheSetti
         form->SetState(SUCCESS, 1);
         const std::size_t mark = Mark();
 
-        Tick();
+        EndRunUnchanged();
 
-        EXPECT_EQ(TracedSince(mark), (std::vector<std::string>{StateLine("SUCCESS"),
-                                                               "settings changed while programming; going over them again"}));
+        EXPECT_EQ(TracedSince(mark).back(), "settings differ from what the transmitter holds; going over them again");
         EXPECT_NE(Status().rfind("Transmitter programmed", 0), 0u);
         EXPECT_EQ(form->State(), PREPARE_TEMP_SOURCE);
         EXPECT_EQ(form->TimerTick->Interval(), 1);
@@ -394,8 +613,11 @@ TEST_F(ProgrammingActionsTest, ChangedHighThresholdIsWrittenVerifiedAndNothingEl
     Tick();  // WRITING_TEMP_THRESH_HIGH
     Deliver("61 06 00 00 AA 42 53");
     EXPECT_EQ(form->TimerTick->Interval(), 1);
-    for (int i = 0; i < 5; ++i)
-        Tick();  // VERIFYING_TEMP_THRESH_HIGH to SUCCESS
+    for (int i = 0; i < 4; ++i)
+        Tick();  // VERIFYING_TEMP_THRESH_HIGH to PREPARE_MEAS_INTERVAL
+    for (const char* reply : EndOfRunReplies)
+        TickAndDeliver(reply);  // SUCCESS reads every setting back, the TXID last
+    Tick();  // SUCCESS judges
 
     EXPECT_EQ(TracedSince(mark),
               (std::vector<std::string>{StateLine("CHECKING"), "TX: 61 03 FE 62", "RX: 61 05 01 E2 40 89",
@@ -405,21 +627,34 @@ TEST_F(ProgrammingActionsTest, ChangedHighThresholdIsWrittenVerifiedAndNothingEl
                                         StateLine("WRITING_TEMP_THRESH_HIGH"), "TX: 61 03 1A 7E",
                                         "RX: 61 06 00 00 AA 42 53", StateLine("VERIFYING_TEMP_THRESH_HIGH"),
                                         StateLine("PREPARE_TEMP_THRESH_LOW"), StateLine("PREPARE_SUP_INTERVAL"),
-                                        StateLine("PREPARE_MEAS_INTERVAL"), StateLine("SUCCESS"),
+                                        StateLine("PREPARE_MEAS_INTERVAL"), StateLine("SUCCESS"), "TX: 61 03 3A 9E",
+                                        "RX: 61 04 00 16 7B", StateLine("SUCCESS"), "TX: 61 03 1A 7E",
+                                        "RX: 61 06 00 00 AA 42 53", StateLine("SUCCESS"), "TX: 61 03 22 86",
+                                        "RX: 61 06 00 00 20 42 C9", StateLine("SUCCESS"), "TX: 61 03 04 68",
+                                        "RX: 61 06 A0 BB 0D 00 CF", StateLine("SUCCESS"), "TX: 61 03 08 6C",
+                                        "RX: 61 06 E0 93 04 00 DE", StateLine("SUCCESS"), "TX: 61 03 FE 62",
+                                        "RX: 61 05 01 E2 40 89", StateLine("SUCCESS"),
                                         "Transmitter programmed - Ambient"}));
-    EXPECT_EQ(Received(line, 16), HexBytes("61 03 FE 62 62 07 1A 00 00 AA 42 6F 61 03 1A 7E"));
+    EXPECT_EQ(Received(line, 40), HexBytes("61 03 FE 62 62 07 1A 00 00 AA 42 6F 61 03 1A 7E 61 03 3A 9E 61 03 1A 7E "
+                                           "61 03 22 86 61 03 04 68 61 03 08 6C 61 03 FE 62"));
     EXPECT_EQ(form->State(), MONITORING_BEGIN);
     EXPECT_EQ(form->TimerTick->Interval(), 5000);
 
-    // A second run right after finds nothing changed and sends only the
-    // TXID read that confirms the transmitter.
+    // A second run right after finds nothing changed: it writes nothing, and
+    // sends only the TXID read that confirms the transmitter and the reads
+    // that end every run.
     form->ButtonUpdateDeviceClick(nullptr);
     const std::size_t again = Mark();
     Tick();
     Deliver(ReadReplies()[0]);
-    for (int i = 0; i < 7; ++i)
-        Tick();
-    EXPECT_EQ(SentSince(again), std::vector<std::string>{"TX: 61 03 FE 62"});
+    for (int i = 0; i < 6; ++i)
+        Tick();  // CHECKING judges, the five PREPARE states
+    for (const char* reply : EndOfRunReplies)
+        TickAndDeliver(reply);
+    Tick();
+    EXPECT_EQ(SentSince(again), (std::vector<std::string>{"TX: 61 03 FE 62", "TX: 61 03 3A 9E", "TX: 61 03 1A 7E",
+                                                          "TX: 61 03 22 86", "TX: 61 03 04 68", "TX: 61 03 08 6C",
+                                                          "TX: 61 03 FE 62"}));
     EXPECT_EQ(Status(), "Transmitter programmed - Ambient");
     EXPECT_EQ(form->State(), MONITORING_BEGIN);
 }
@@ -528,6 +763,7 @@ TEST_F(ProgrammingActionsTest, AWriteNotReadBackYetIsWrittenAgainByTheNextRun)
         ReadUnchanged();
         c.change(*form);
         form->SetState(c.prepare, 1);
+        AskAndConfirmTxid();
         const std::size_t written = Mark();
         Tick();  // the write goes out
         ASSERT_EQ(SentSince(written).size(), 1u);
@@ -538,6 +774,7 @@ TEST_F(ProgrammingActionsTest, AWriteNotReadBackYetIsWrittenAgainByTheNextRun)
 
         c.changeBack(*form);
         form->SetState(c.prepare, 1);  // where the next run comes to this register
+        AskAndConfirmTxid();
         const std::size_t mark = Mark();
         Tick();
         EXPECT_EQ(SentSince(mark), std::vector<std::string>{std::string("TX: ") + c.rewrite});
@@ -566,6 +803,7 @@ TEST_F(ProgrammingActionsTest, SourceChangeWritesSourceThenExternEnable)
         {PREPARE_TEMP_SOURCE, "06 02 08"},
         {WRITING_TEMP_SOURCE, "61 04 00 9E 03"},
         {VERIFYING_TEMP_SOURCE, nullptr},
+        {PREPARE_TEMP_EXTERN_ENABLE, "61 05 01 E2 40 89"},
         {PREPARE_TEMP_EXTERN_ENABLE, "06 02 08"},
         {WRITING_TEMP_EXTERN_ENABLE, "61 03 07 6B"},
         {VERIFYING_TEMP_EXTERN_ENABLE, nullptr},
@@ -573,6 +811,14 @@ TEST_F(ProgrammingActionsTest, SourceChangeWritesSourceThenExternEnable)
         {PREPARE_TEMP_THRESH_LOW, nullptr},
         {PREPARE_SUP_INTERVAL, nullptr},
         {PREPARE_MEAS_INTERVAL, nullptr},
+        {SUCCESS, "61 04 00 9E 03"},
+        {SUCCESS, "61 03 07 6B"},
+        {SUCCESS, "61 06 00 00 A0 42 49"},
+        {SUCCESS, "61 06 00 00 20 42 C9"},
+        {SUCCESS, "61 06 A0 BB 0D 00 CF"},
+        {SUCCESS, "61 06 E0 93 04 00 DE"},
+        {SUCCESS, nullptr},  // the probe's temperature: no probe attached
+        {SUCCESS, "61 05 01 E2 40 89"},
         {SUCCESS, nullptr},
     };
     for (const auto& step : steps) {
@@ -583,10 +829,22 @@ TEST_F(ProgrammingActionsTest, SourceChangeWritesSourceThenExternEnable)
             Deliver(step.reply);
     }
 
-    EXPECT_EQ(SentSince(mark), (std::vector<std::string>{"TX: 61 03 FE 62", "TX: 62 05 3A 00 9E 3F", "TX: 61 03 3A 9E",
-                                                         "TX: 62 04 0C 07 79", "TX: 61 03 0C 70"}));
+    // The TXID check, the source written and read back, the TXID again, the
+    // pair's other half written and read back, then the reads of the run's
+    // end: both halves of the pair, every other setting, the probe, the TXID.
+    const std::vector<std::string> frames = {
+        "61 03 FE 62", "62 05 3A 00 9E 3F", "61 03 3A 9E", "61 03 FE 62", "62 04 0C 07 79",
+        "61 03 0C 70", "61 03 3A 9E",       "61 03 0C 70", "61 03 1A 7E", "61 03 22 86",
+        "61 03 04 68", "61 03 08 6C",       "61 03 FC 60", "61 03 FE 62"};
+    std::vector<std::string> expected;
+    std::string all;
+    for (const std::string& frame : frames) {
+        expected.push_back("TX: " + frame);
+        all += (all.empty() ? "" : " ") + frame;
+    }
+    EXPECT_EQ(SentSince(mark), expected);
     EXPECT_EQ(std::count(traced.begin() + static_cast<std::ptrdiff_t>(mark), traced.end(), ProbeConfig), 2);
-    const ByteList sent = HexBytes("61 03 FE 62 62 05 3A 00 9E 3F 61 03 3A 9E 62 04 0C 07 79 61 03 0C 70");
+    const ByteList sent = HexBytes(all);
     EXPECT_EQ(Received(line, sent.size()), sent);
     EXPECT_EQ(Status(), "Transmitter programmed - Probe unattached");
     EXPECT_EQ(form->State(), MONITORING_BEGIN);
@@ -604,8 +862,8 @@ TEST_F(ProgrammingActionsTest, ABusyCursorShowsWhileARunIsUnderWay)
         const char* name;
         std::function<void()> leave;
     } ways[] = {
-        {"success shown", [this] { form->SetState(SUCCESS, 1); Tick(); }},
-        {"failure shown", [this] { form->SetState(FAILED, 1); Tick(); }},
+        {"success shown", [this] { form->SetState(SUCCESS, 1); EndRunUnchanged(); }},
+        {"failure shown", [this] { form->SetState(FAILED, 1); AskAndConfirmTxid(); Tick(); }},
         {"another transmitter", [this] { Tick(); Deliver("61 05 09 FB F1 5B"); Tick(); }},
         {"no transmitter", [this] { Tick(); Tick(); }},
         {"Read Transmitter", [this] { form->ButtonReadDeviceClick(nullptr); form->TimerTick->SetEnabled(false); }},
@@ -843,7 +1101,12 @@ TEST_F(UpdateRefusalTest, AFinishedRunMayBeFollowedByAnother)
     for (const SessionState outcome : {SUCCESS, FAILED}) {
         SCOPED_TRACE(StateNames[outcome]);
         form->SetState(outcome, 1);
-        Tick();
+        if (outcome == SUCCESS) {
+            EndRunUnchanged();
+        } else {
+            AskAndConfirmTxid();
+            Tick();
+        }
         ASSERT_EQ(form->State(), MONITORING_BEGIN);
         form->ButtonUpdateDeviceClick(nullptr);
         EXPECT_EQ(form->State(), CHECKING);

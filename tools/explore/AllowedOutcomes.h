@@ -9,8 +9,9 @@ namespace explore {
 // violation. Each is named and explained here, and only here; the judge
 // counts it instead, and the explorer prints how often each was met.
 enum class AllowedOutcome {
-    ChangedAtCableEndDuringRun,
     UpdateWhileScanStartsOver,
+    PortCannotBeOpened,
+    RefusedValueShown,
 };
 
 struct AllowedOutcomeText {
@@ -19,18 +20,18 @@ struct AllowedOutcomeText {
     std::string_view why;
 };
 
-constexpr std::array<AllowedOutcomeText, 2> AllowedOutcomes{{
-    {AllowedOutcome::ChangedAtCableEndDuringRun, "changed-at-cable-end-during-run",
-     "The transmitter at the cable's end was taken off or changed after the programming run's TXID check had "
-     "passed. The run checks the identity once, at its start (the replies carry no identity, and asking before "
-     "every write would double the run's requests), so its remaining writes, and its outcome, concern whatever "
-     "is on the cable then; monitoring asks for the TXID right after the run and reads a new transmitter "
-     "afresh. Only writes and claims that follow such a change during the run are let pass."},
+constexpr std::array<AllowedOutcomeText, 3> AllowedOutcomes{{
     {AllowedOutcome::UpdateWhileScanStartsOver, "update-while-scan-starts-over",
      "\"Update Transmitter\" was pressed after the session had turned back to port discovery (\"Read "
      "Transmitter\", a reply that came too late, a lost line) and before the scan recognised the transmitter "
      "again. The session has let go of the transmitter that answered, closes the port at its next step and says "
      "\"No transmitter connected - nothing was written\"; the scan finds the transmitter again moments later."},
+    {AllowedOutcome::PortCannotBeOpened, "port-cannot-be-opened",
+     "A listed port could not be opened (held by another program). The scan traces the reason after "
+     "\"Exception: \", shows it on the status line until the next scan and goes on with the next port."},
+    {AllowedOutcome::RefusedValueShown, "refused-value-shown",
+     "The operator typed a threshold that is not a number. The field keeps its value and the application's "
+     "standard message box says why, as for any error in an operator's action."},
 }};
 
 constexpr const AllowedOutcomeText& TextOf(AllowedOutcome outcome)

@@ -14,34 +14,52 @@ enum class Event {
     // The line, about the reply to the window's latest request.
     ReplyWhole,
     ReplySplit,
+    ReplyByteByByte,
     ReplyCorrupted,
+    ReplyGarbled,
+    ReplyWrongLength,
+    ReplyAfterStrayByte,
+    ReplyPairedWithEarlier,
     ReplyLost,
     Nak,
     LateReply,
+    ExpiredReply,
     // The transmitter's end, with the line to the PC kept.
     TransmitterTakenOff,
     OtherTransmitterPutOn,
     FirstTransmitterPutBack,
-    // The cable.
+    ProbeDetached,
+    ProbeAttached,
+    WritesNakedNotStored,
+    WritesAckedNotStored,
+    WritesStoreOtherValue,
+    // The cable and the ports.
     PortVanishes,
     PortComesBack,
+    SecondPortListed,
+    HeldPortListed,
     // The operator.
     UpdatePressed,
     ReadPressed,
     UnitSwitched,
+    SourceSwitched,
     ThresholdChanged,
+    LowThresholdChanged,
     IntervalChanged,
+    MeasurementIntervalChanged,
+    RefusedValueTyped,
     // Time: the window's current wait runs out.
     TimerFires,
 };
 
-constexpr std::array<Event, 17> AllEvents{
-    Event::ReplyWhole,          Event::ReplySplit,       Event::ReplyCorrupted,  Event::ReplyLost,
-    Event::Nak,                 Event::LateReply,        Event::TransmitterTakenOff,
-    Event::OtherTransmitterPutOn, Event::FirstTransmitterPutBack, Event::PortVanishes,
-    Event::PortComesBack,       Event::UpdatePressed,    Event::ReadPressed,     Event::UnitSwitched,
-    Event::ThresholdChanged,    Event::IntervalChanged,  Event::TimerFires,
-};
+constexpr std::size_t EventCount = static_cast<std::size_t>(Event::TimerFires) + 1;
+
+constexpr std::array<Event, EventCount> AllEvents = [] {
+    std::array<Event, EventCount> events{};
+    for (std::size_t i = 0; i < EventCount; ++i)
+        events[i] = static_cast<Event>(i);
+    return events;
+}();
 
 // The event in words, for a report.
 std::string Describe(Event event);

@@ -1,10 +1,12 @@
 #include "tools/explore/ExploredSession.h"
 
-#include "platform/RadioGroup.h"
+#include "platform/Application.h"
 #include "platform/Edit.h"
+#include "platform/RadioGroup.h"
 #include "platform/Timer.h"
 #include "platform/TnrComm.h"
 #include "tools/drive/ManualClock.h"
+#include "tools/simulator/RegisterBank.h"
 #include "window/Form.h"
 
 #include <QComboBox>
@@ -31,6 +33,9 @@ constexpr int ReplyTimeoutMs = 3000;
 
 // A whole read and programming run takes about 50 steps.
 constexpr int LeadSteps = 200;
+
+// A port no one can open: no device has this path.
+const std::string HeldPortPath = "/nonexistent/kw3608-held-port";
 
 }  // namespace
 
@@ -85,11 +90,17 @@ void ExploredSession::ExceptionShown(const std::string& message)
         judge_->ExceptionShown(message);
 }
 
+// The extra ports come first, so that the scan meets them before the cable.
 std::vector<std::string> ExploredSession::Ports() const
 {
-    if (!transmitter_ || !transmitter_->Plugged())
-        return {};
-    return {transmitter_->DevicePath()};
+    std::vector<std::string> ports;
+    if (secondPort_)
+        ports.push_back(secondPort_->DevicePath());
+    if (heldPortListed_)
+        ports.push_back(HeldPortPath);
+    if (transmitter_ && transmitter_->Plugged())
+        ports.push_back(transmitter_->DevicePath());
+    return ports;
 }
 
 std::optional<std::uint32_t> ExploredSession::TxidOnLine() const
@@ -97,6 +108,11 @@ std::optional<std::uint32_t> ExploredSession::TxidOnLine() const
     if (!transmitter_->Plugged() || !transmitter_->OnCable())
         return std::nullopt;
     return transmitter_->Registers().Txid();
+}
+
+bool ExploredSession::ProbeAttachedOnLine() const
+{
+    return TxidOnLine().has_value() && transmitter_->ProbeAttached();
 }
 
 const sim::RegisterBank* ExploredSession::Registers(std::uint32_t txid) const
@@ -137,6 +153,7 @@ bool ExploredSession::FireTimer()
     const int remaining = form_->TimerTick->RemainingTime();
     if (remaining < 0)
         return false;
+    line_->WaitRanOut();
     clock_.RunUntil(clock_.Now() + std::chrono::milliseconds(remaining));
     Settle();
     return true;
@@ -153,6 +170,7 @@ void ExploredSession::ChangeEverySetting()
     form_->EditLowExit(nullptr);
     form_->ComboBoxSupervision->setCurrentIndex(form_->ComboBoxSupervision->findText("10"));
     form_->ComboBoxMeasurement->setCurrentIndex(form_->ComboBoxMeasurement->findText("05"));
+    judge_->OperatorEdited();
 }
 
 // The transmitter answers every request whole; the way to SCAN_NEXT loses
@@ -194,7 +212,7 @@ bool ExploredSession::PutOnCable(bool first)
 {
     if (transmitter_->OnCable() && FirstOnCable() == first)
         return false;
-    judge_->CableEndChanged(State());
+    judge_->CableEndChanged();
     if (FirstOnCable() == first)
         transmitter_->PutBackOnCable();
     else
@@ -203,24 +221,153 @@ bool ExploredSession::PutOnCable(bool first)
     return true;
 }
 
+// The window is taking a 1 ms step, waiting for nothing: it goes straight on
+// from a reply to the action that judges it. Nothing at the cable's end
+// happens in between; the operator and the line may still act.
+bool ExploredSession::GoingStraightOn() const
+{
+    return form_->TimerTick->Enabled() && form_->TimerTick->Interval() <= 1;
+}
+
+bool ExploredSession::ChangeAtCableEnd(Event event)
+{
+    switch (event) {
+    case Event::TransmitterTakenOff:
+        if (!transmitter_->OnCable())
+            return false;
+        judge_->CableEndChanged();
+        transmitter_->TakeOffCable();
+        line_->CutOff();
+        return true;
+    case Event::OtherTransmitterPutOn: return PutOnCable(false);
+    case Event::FirstTransmitterPutBack: return PutOnCable(true);
+    case Event::ProbeDetached:
+    case Event::ProbeAttached: {
+        const bool attach = event == Event::ProbeAttached;
+        if (transmitter_->ProbeAttached() == attach)
+            return false;
+        transmitter_->SetProbeAttached(attach);
+        return true;
+    }
+    case Event::PortVanishes:
+        if (!transmitter_->Plugged())
+            return false;
+        transmitter_->Unplug();
+        line_->Clear();
+        return true;
+    case Event::PortComesBack:
+        if (transmitter_->Plugged())
+            return false;
+        transmitter_->Plug();
+        return true;
+    default: return false;
+    }
+}
+
+// The transmitter's writes go wrong from now on, one way for the rest of
+// the sequence.
+bool ExploredSession::SetWriteFault(Event event)
+{
+    if (writeFaultSet_)
+        return false;
+    writeFaultSet_ = true;
+    judge_->WritesFaulty();
+    if (event == Event::WritesNakedNotStored) {
+        transmitter_->SetWriteFault(sim::WriteFault::NakWithoutStore);
+    } else if (event == Event::WritesAckedNotStored) {
+        transmitter_->SetWriteFault(sim::WriteFault::AckWithoutStore);
+    } else {
+        // Another value of the same kind: the other source, a degree more, a
+        // minute more.
+        transmitter_->SetStoreOverride(sim::reg::TempSource, [](std::uint32_t written) {
+            return written == sim::value::SourceProbe ? sim::value::SourceAmbient : sim::value::SourceProbe;
+        });
+        transmitter_->SetStoreOverride(sim::reg::ExternEnable, [](std::uint32_t written) {
+            return written == sim::value::ExternProbe ? sim::value::ExternAmbient : sim::value::ExternProbe;
+        });
+        for (const std::uint8_t reg : {sim::reg::ThreshHigh, sim::reg::ThreshLow}) {
+            transmitter_->SetStoreOverride(
+                reg, [](std::uint32_t written) { return sim::FloatBits(sim::BitsFloat(written) + 1.0f); });
+        }
+        for (const std::uint8_t reg : {sim::reg::SupInterval, sim::reg::MeasInterval}) {
+            transmitter_->SetStoreOverride(reg,
+                                           [](std::uint32_t written) { return written + sim::value::CountsPerMinute; });
+        }
+    }
+    return true;
+}
+
+bool ExploredSession::ListPort(Event event)
+{
+    if (event == Event::SecondPortListed) {
+        if (secondPort_)
+            return false;
+        secondPort_ = std::make_unique<sim::SilentLine>();
+        return true;
+    }
+    if (heldPortListed_)
+        return false;
+    heldPortListed_ = true;
+    judge_->HeldPortListed();
+    return true;
+}
+
+void ExploredSession::OperatorChanges(Event event)
+{
+    judge_->OperatorEdited();
+    const auto nextItem = [](QComboBox* list) { list->setCurrentIndex((list->currentIndex() + 1) % list->count()); };
+    switch (event) {
+    case Event::SourceSwitched:
+        form_->RadioGroupTempSensor->SetItemIndex(form_->RadioGroupTempSensor->ItemIndex() == Ambient ? Probe
+                                                                                                     : Ambient);
+        break;
+    case Event::ThresholdChanged:
+        form_->EditHigh->setText(QString::number(form_->EditHigh->text().toInt() - 1));
+        form_->EditHighExit(nullptr);
+        break;
+    case Event::LowThresholdChanged:
+        form_->EditLow->setText(QString::number(form_->EditLow->text().toInt() - 1));
+        form_->EditLowExit(nullptr);
+        break;
+    case Event::IntervalChanged: nextItem(form_->ComboBoxSupervision); break;
+    case Event::MeasurementIntervalChanged: nextItem(form_->ComboBoxMeasurement); break;
+    case Event::RefusedValueTyped:
+        // As the application would: the handler's error goes to the
+        // standard message box.
+        judge_->RefusedValueTyped();
+        form_->EditHigh->setText("abc");
+        CallHandler([this] { form_->EditHighExit(nullptr); });
+        break;
+    default: break;
+    }
+}
+
 bool ExploredSession::Apply(Event event)
 {
     const bool portOpen = form_->Port->Active();
     switch (event) {
     case Event::ReplyWhole:
     case Event::ReplySplit:
+    case Event::ReplyByteByByte:
     case Event::ReplyCorrupted:
+    case Event::ReplyGarbled:
+    case Event::ReplyWrongLength:
+    case Event::ReplyAfterStrayByte:
+    case Event::ReplyPairedWithEarlier:
     case Event::ReplyLost:
         if (!line_->HasAwaited())
             return false;
-        if (event == Event::ReplyWhole)
-            line_->DeliverWhole();
-        else if (event == Event::ReplySplit)
-            line_->DeliverSplit();
-        else if (event == Event::ReplyCorrupted)
-            line_->DeliverCorrupted();
-        else
-            line_->LoseAwaited();
+        switch (event) {
+        case Event::ReplyWhole: line_->DeliverWhole(); break;
+        case Event::ReplySplit: line_->DeliverSplit(); break;
+        case Event::ReplyByteByByte: line_->DeliverByteByByte(); break;
+        case Event::ReplyCorrupted: line_->DeliverCorrupted(); break;
+        case Event::ReplyGarbled: line_->DeliverGarbled(); break;
+        case Event::ReplyWrongLength: line_->DeliverWrongLength(); break;
+        case Event::ReplyAfterStrayByte: line_->DeliverAfterStrayByte(); break;
+        case Event::ReplyPairedWithEarlier: line_->DeliverPair(); break;
+        default: line_->LoseAwaited(); break;
+        }
         break;
     case Event::Nak:
         if (!portOpen)
@@ -232,31 +379,31 @@ bool ExploredSession::Apply(Event event)
             return false;
         line_->DeliverLate();
         break;
+    case Event::ExpiredReply:
+        if (!line_->HasExpired())
+            return false;
+        line_->DeliverExpired();
+        break;
     case Event::TransmitterTakenOff:
-        if (!transmitter_->OnCable())
-            return false;
-        judge_->CableEndChanged(State());
-        transmitter_->TakeOffCable();
-        line_->CutOff();
-        break;
     case Event::OtherTransmitterPutOn:
-        if (!PutOnCable(false))
-            return false;
-        break;
     case Event::FirstTransmitterPutBack:
-        if (!PutOnCable(true))
-            return false;
-        break;
+    case Event::ProbeDetached:
+    case Event::ProbeAttached:
     case Event::PortVanishes:
-        if (!transmitter_->Plugged())
-            return false;
-        transmitter_->Unplug();
-        line_->Clear();
-        break;
     case Event::PortComesBack:
-        if (transmitter_->Plugged())
+        if (GoingStraightOn() || !ChangeAtCableEnd(event))
             return false;
-        transmitter_->Plug();
+        break;
+    case Event::WritesNakedNotStored:
+    case Event::WritesAckedNotStored:
+    case Event::WritesStoreOtherValue:
+        if (!SetWriteFault(event))
+            return false;
+        break;
+    case Event::SecondPortListed:
+    case Event::HeldPortListed:
+        if (GoingStraightOn() || !ListPort(event))
+            return false;
         break;
     case Event::UpdatePressed: form_->ButtonUpdateDevice->click(); break;
     case Event::ReadPressed: form_->ButtonReadDevice->click(); break;
@@ -264,15 +411,12 @@ bool ExploredSession::Apply(Event event)
         form_->RadioGroupTempUnits->SetItemIndex(form_->RadioGroupTempUnits->ItemIndex() == Fahrenheit ? Celsius
                                                                                                     : Fahrenheit);
         break;
+    case Event::SourceSwitched:
     case Event::ThresholdChanged:
-        form_->EditHigh->setText(QString::number(form_->EditHigh->text().toInt() - 1));
-        form_->EditHighExit(nullptr);
-        break;
-    case Event::IntervalChanged: {
-        QComboBox* list = form_->ComboBoxSupervision;
-        list->setCurrentIndex((list->currentIndex() + 1) % list->count());
-        break;
-    }
+    case Event::LowThresholdChanged:
+    case Event::IntervalChanged:
+    case Event::MeasurementIntervalChanged:
+    case Event::RefusedValueTyped: OperatorChanges(event); break;
     case Event::TimerFires: return FireTimer();
     }
     Settle();
@@ -295,6 +439,7 @@ void ExploredSession::RunOn()
             return;
         }
     }
+    judge_->JudgeShownValues();
 }
 
 }  // namespace explore

@@ -4,6 +4,7 @@
 #include "tools/explore/Events.h"
 #include "tools/explore/Judge.h"
 #include "tools/explore/ScriptedLine.h"
+#include "tools/simulator/SilentLine.h"
 #include "tools/simulator/Transmitter.h"
 
 #include <cstdint>
@@ -57,12 +58,18 @@ public:
     std::vector<std::string> Ports() const;
 
     std::optional<std::uint32_t> TxidOnLine() const override;
+    bool ProbeAttachedOnLine() const override;
     const sim::RegisterBank* Registers(std::uint32_t txid) const override;
 
 private:
     void Settle();
     bool FireTimer();
     void ChangeEverySetting();
+    bool GoingStraightOn() const;
+    bool ChangeAtCableEnd(Event event);
+    bool SetWriteFault(Event event);
+    bool ListPort(Event event);
+    void OperatorChanges(Event event);
     bool FirstOnCable() const;
     bool PutOnCable(bool first);
     std::uint32_t SenderTxid() const;
@@ -73,6 +80,11 @@ private:
     std::unique_ptr<ScriptedLine> line_;
     std::unique_ptr<Judge> judge_;
     std::uint32_t firstTxid_ = 0;
+    // Ports listed before the cable's: one with nothing on it, one that
+    // cannot be opened.
+    std::unique_ptr<sim::SilentLine> secondPort_;
+    bool heldPortListed_ = false;
+    bool writeFaultSet_ = false;
     std::deque<std::string> traceTail_;
 };
 

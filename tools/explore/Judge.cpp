@@ -1,5 +1,7 @@
 #include "tools/explore/Judge.h"
 
+#include "platform/Edit.h"
+#include "platform/Label.h"
 #include "platform/RadioGroup.h"
 #include "tools/explore/ScriptedLine.h"
 #include "tools/simulator/RegisterBank.h"
@@ -9,10 +11,17 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace explore {
 
 namespace {
+
+// The requests the judge follows by their trace: the TXID, and the
+// temperature of the probe and of the built-in sensor.
+const std::string TxidRequest = "TX: 61 03 FE 62";
+const std::string ProbeTemperatureRequest = "TX: 61 03 FC 60";
+const std::string AmbientTemperatureRequest = "TX: 61 03 FD 61";
 
 bool StartsWith(const std::string& text, const std::string& prefix)
 {
@@ -22,6 +31,27 @@ bool StartsWith(const std::string& text, const std::string& prefix)
 int ListMinutes(const QComboBox* list)
 {
     return StrToInt(list->currentText());
+}
+
+std::string Listed(const std::vector<std::string>& names)
+{
+    std::string list;
+    for (const std::string& name : names)
+        list += (list.empty() ? "" : ", ") + name;
+    return list;
+}
+
+// A threshold as the field shows a value in the unit beside it: a whole
+// number of degrees.
+std::string ShownThreshold(float fahrenheit, const QLabel* unitLabel)
+{
+    const bool celsius = unitLabel->text().toStdString() == CelsiusUnitText;
+    const float shown = celsius ? FahrenheitToCelsius(fahrenheit) : fahrenheit;
+    try {
+        return std::to_string(WholeNumber(shown));
+    } catch (...) {
+        return "(no whole number)";
+    }
 }
 
 }  // namespace
@@ -41,44 +71,54 @@ void Judge::Violation(std::string what)
     violations_.push_back(std::move(what));
 }
 
-bool Judge::AllowedAfterChangeDuringRun()
+void Judge::CableEndChanged()
 {
-    if (!changedDuringRun_)
-        return false;
-    allowed_.insert(AllowedOutcome::ChangedAtCableEndDuringRun);
-    return true;
+    changedDuringRun_ = true;
 }
 
-// After the run's TXID check has its answer, whether the check has yet
-// judged it or not.
-void Judge::CableEndChanged(SessionState state)
+void Judge::RunBegins()
 {
-    const bool checkAnswered = state == CHECKING && checkAsked_ && line_.LatestRequestAnsweredBy();
-    if ((state > CHECKING && state <= SUCCESS) || checkAnswered)
-        changedDuringRun_ = true;
+    lineFaultsAtRunStart_ = line_.LineFaults();
+    changedDuringRun_ = false;
+    temperatureAskedInRun_ = false;
 }
 
 void Judge::Reported(const std::string& message)
 {
-    if (message.rfind("timer triggered for state ", 0) == 0 && message != StateLine("CHECKING"))
-        checkAsked_ = false;
-    if (message == "TX: 61 03 FE 62" && form_.State() == CHECKING) {
-        // The run's TXID check asks: a new run.
-        checkAsked_ = true;
-        changedDuringRun_ = false;
+    if (message == TxidRequest && form_.State() == CHECKING) {
+        RunBegins();
+    } else if (message == ProbeTemperatureRequest || message == AmbientTemperatureRequest) {
+        temperatureAskedInRun_ = true;
+        probeAttachedWhenAsked_ = message == ProbeTemperatureRequest && cable_.ProbeAttachedOnLine();
+        temperatureAwaited_ = true;
+        temperatureAnswered_ = false;
+        return;
     }
+    if (StartsWith(message, "TX: "))
+        temperatureAwaited_ = false;
+
     if (message == "reading TXID") {
-        changedDuringRun_ = false;
+        operatorEdited_ = false;
         readFrom_.clear();
         readCompletelyFrom_.reset();
+        sourceWrittenInRun_ = false;
+    } else if (message == "writing temperature probe configuration") {
+        sourceWrittenInRun_ = true;
     } else if (message == "Transmitter read") {
-        if (readFrom_.size() == 1)
-            readCompletelyFrom_ = *readFrom_.begin();
-        else
-            readCompletelyFrom_.reset();
+        JudgeTransmitterRead();
     } else if (StartsWith(message, "Transmitter programmed")) {
-        JudgeProgrammed();
-    } else if (StartsWith(message, "No transmitter connected")) {
+        JudgeProgrammed(message);
+    } else if (StartsWith(message, "DEVICE FAILED")) {
+        JudgeDeviceFailed();
+    } else if (StartsWith(message, "Exception: ") || message == "uncaught exception") {
+        JudgeException(message);
+    } else if (StartsWith(message, "Transmitter not read yet")) {
+        const SessionState state = form_.State();
+        if (readCompletelyFrom_ && readCompletelyFrom_ == cable_.TxidOnLine() &&
+            WindowTxid() == std::to_string(*readCompletelyFrom_) && state >= MONITORING_BEGIN)
+            Violation("\"" + message + "\" although the window holds a complete read of the transmitter on the line");
+    } else if (StartsWith(message, "No transmitter connected") ||
+               StartsWith(message, "The transmitter did not answer")) {
         const auto by = line_.LatestRequestAnsweredBy();
         if (by && (form_.State() == SCAN_BEGIN || form_.State() == SCAN_NEXT))
             allowed_.insert(AllowedOutcome::UpdateWhileScanStartsOver);
@@ -96,49 +136,124 @@ void Judge::Reported(const std::string& message)
     }
 }
 
-// The claim is about the transmitter on the line (or, when the cable's end
-// is empty, the one that gave the window its last answer): it must hold the
-// source, both thresholds and both intervals shown.
-void Judge::JudgeProgrammed()
+std::vector<std::string> Judge::SettingsDiffering(const sim::RegisterBank& bank, bool pair) const
 {
-    const auto from = cable_.TxidOnLine() ? cable_.TxidOnLine() : line_.LastAnswerFrom();
-    const sim::RegisterBank* bank = from ? cable_.Registers(*from) : nullptr;
-    if (bank == nullptr) {
-        Violation("\"Transmitter programmed\" without any transmitter's answer");
-        return;
-    }
     std::vector<std::string> differing;
     const bool probe = form_.RadioGroupTempSensor->ItemIndex() == Probe;
-    if (bank->Bits(sim::reg::TempSource) != (probe ? sim::value::SourceProbe : sim::value::SourceAmbient))
+    if (bank.Bits(sim::reg::TempSource) != (probe ? sim::value::SourceProbe : sim::value::SourceAmbient))
         differing.push_back("the temperature source");
-    if (bank->Bits(sim::reg::ThreshHigh) != sim::FloatBits(form_.HighThreshold.Value()))
-        differing.push_back("the high threshold");
-    if (bank->Bits(sim::reg::ThreshLow) != sim::FloatBits(form_.LowThreshold.Value()))
-        differing.push_back("the low threshold");
+    if (pair && bank.Bits(sim::reg::ExternEnable) != (probe ? sim::value::ExternProbe : sim::value::ExternAmbient))
+        differing.push_back("register 12, the other half of the source");
+    const auto threshold = [&](const char* name, std::uint8_t reg, const ThresholdField& field, const QLineEdit* edit,
+                               const QLabel* unit) {
+        if (bank.Bits(reg) != sim::FloatBits(field.Value()))
+            differing.push_back(std::string("the ") + name + " threshold held by the window");
+        // A text the field refused stays in the box for the operator to
+        // correct (beside the message saying why); it shows no value.
+        bool number = false;
+        edit->text().toInt(&number);
+        const std::string shown = edit->text().toStdString();
+        const std::string expected = ShownThreshold(bank.Float(reg), unit);
+        if ((number || !refusedTyped_) && shown != expected)
+            differing.push_back(std::string("the ") + name + " threshold shown (\"" + shown + "\" where the register gives \"" +
+                                expected + "\")");
+    };
+    threshold("high", sim::reg::ThreshHigh, form_.HighThreshold, form_.EditHigh, form_.LabelHighUnits);
+    threshold("low", sim::reg::ThreshLow, form_.LowThreshold, form_.EditLow, form_.LabelLowUnits);
     const auto minutes = [&](std::uint8_t reg) {
-        return static_cast<int>(bank->Bits(reg) / sim::value::CountsPerMinute);
+        return static_cast<int>(bank.Bits(reg) / sim::value::CountsPerMinute);
     };
     if (minutes(sim::reg::SupInterval) != ListMinutes(form_.ComboBoxSupervision))
         differing.push_back("the supervision interval");
     if (minutes(sim::reg::MeasInterval) != ListMinutes(form_.ComboBoxMeasurement))
         differing.push_back("the measurement interval");
-    if (differing.empty() || AllowedAfterChangeDuringRun())
+    return differing;
+}
+
+// The claim is about the transmitter on the line at that moment: it must
+// have the TXID shown and hold every setting shown, and the suffix must say
+// what the run's own temperature read found.
+void Judge::JudgeProgrammed(const std::string& message)
+{
+    const auto on = cable_.TxidOnLine();
+    if (!on) {
+        Violation("\"" + message + "\" with no transmitter on the line");
         return;
-    std::string list;
-    for (const std::string& name : differing)
-        list += (list.empty() ? "" : ", ") + name;
-    Violation("\"Transmitter programmed\" while the transmitter with TXID " + std::to_string(*from) +
-              " holds other values than the window shows: " + list);
+    }
+    if (WindowTxid() != std::to_string(*on))
+        Violation("\"" + message + "\" while the window shows TXID " + WindowTxid() +
+                  " and the transmitter on the line has TXID " + std::to_string(*on));
+    const sim::RegisterBank* bank = cable_.Registers(*on);
+    const std::vector<std::string> differing = SettingsDiffering(*bank, sourceWrittenInRun_);
+    if (!differing.empty())
+        Violation("\"" + message + "\" while the transmitter with TXID " + std::to_string(*on) +
+                  " holds other values than the window shows: " + Listed(differing));
+
+    const bool probe = form_.RadioGroupTempSensor->ItemIndex() == Probe;
+    std::string expected = "Transmitter programmed - Ambient";
+    if (probe) {
+        if (!temperatureAskedInRun_)
+            Violation("\"" + message + "\" rests on a probe temperature read before the run");
+        const bool attached = temperatureAnswered_ && probeAttachedWhenAsked_;
+        expected = std::string("Transmitter programmed - Probe ") + (attached ? "attached" : "unattached");
+        if (!temperatureAnswered_ && probeAttachedWhenAsked_ && line_.LineFaults() == lineFaultsAtRunStart_)
+            Violation("\"" + message + "\": the probe was attached and its temperature request was not lost");
+    }
+    if (message != expected)
+        Violation("\"" + message + "\" where the probe's state gives \"" + expected + "\"");
+    operatorEdited_ = false;
+}
+
+// A device failure is real only when something failed: a reply lost or
+// spoiled on the line, a write the transmitter did not store as sent, or the
+// transmitter changed during the run.
+void Judge::JudgeDeviceFailed()
+{
+    if (writesFaulty_ || changedDuringRun_ || line_.LineFaults() != lineFaultsAtRunStart_)
+        return;
+    Violation("\"DEVICE FAILED\" although every write landed as sent and every reply of the run arrived whole");
+}
+
+void Judge::JudgeTransmitterRead()
+{
+    const auto on = cable_.TxidOnLine();
+    if (readFrom_.size() != 1 || !on || *readFrom_.begin() != *on) {
+        std::string from;
+        for (const std::uint32_t txid : readFrom_)
+            from += (from.empty() ? "" : " and ") + std::to_string(txid);
+        Violation("\"Transmitter read\" after a read answered by " + (from.empty() ? "no transmitter" : from) +
+                  " while " + (on ? "the transmitter with TXID " + std::to_string(*on) : "none") + " is on the line");
+        readCompletelyFrom_.reset();
+        return;
+    }
+    readCompletelyFrom_ = *on;
+    if (!operatorEdited_) {
+        const std::vector<std::string> differing = SettingsDiffering(*cable_.Registers(*on), false);
+        if (!differing.empty())
+            Violation("\"Transmitter read\" while the window shows other values than the transmitter holds: " +
+                      Listed(differing));
+    }
+}
+
+void Judge::JudgeException(const std::string& message)
+{
+    if (heldPortListed_ && StartsWith(message, "Exception: Cannot open serial port")) {
+        allowed_.insert(AllowedOutcome::PortCannotBeOpened);
+        return;
+    }
+    Violation("an exception was traced: " + message);
 }
 
 void Judge::Answered(std::uint32_t txid)
 {
     readFrom_.insert(txid);
+    if (temperatureAwaited_)
+        temperatureAnswered_ = true;
 }
 
 void Judge::Written(std::uint32_t txid, std::uint8_t reg)
 {
-    if (readCompletelyFrom_ == txid || AllowedAfterChangeDuringRun())
+    if (readCompletelyFrom_ == txid)
         return;
     Violation("register " + std::to_string(reg) + " of the transmitter with TXID " + std::to_string(txid) +
               " was written although the window has not read that transmitter completely" +
@@ -148,6 +263,10 @@ void Judge::Written(std::uint32_t txid, std::uint8_t reg)
 
 void Judge::ExceptionShown(const std::string& message)
 {
+    if (refusedTyped_) {
+        allowed_.insert(AllowedOutcome::RefusedValueShown);
+        return;
+    }
     Violation("an exception reached the operator: " + message);
 }
 
@@ -160,6 +279,39 @@ bool Judge::Settled() const
                connection == "Transmitter connected";
     }
     return state <= READING_PTI && connection == "disconnected";
+}
+
+// The window monitors the transmitter on the line: the model, and the
+// temperature once one is shown, are its own. The settings are its own too,
+// but for those the operator has typed or picked since and not yet written.
+void Judge::JudgeShownValues()
+{
+    const auto on = cable_.TxidOnLine();
+    if (!on)
+        return;
+    const sim::RegisterBank& bank = *cable_.Registers(*on);
+    if (form_.EditModel->text() != "KW3608")
+        Violation("the window monitors TXID " + std::to_string(*on) + " and shows the model \"" +
+                  form_.EditModel->text().toStdString() + "\"");
+    const QString shownTemperature = form_.EditCurrentTemp->text();
+    if (!shownTemperature.isEmpty()) {
+        const bool probe = form_.RadioGroupTempSensor->ItemIndex() == Probe;
+        const float fahrenheit = bank.Float(probe ? sim::reg::ProbeTemp : sim::reg::AmbientTemp);
+        const bool celsius = form_.LabelCurrentTempUnits->text().toStdString() == CelsiusUnitText;
+        const QString expected = FormatOneDecimal(celsius ? FahrenheitToCelsius(fahrenheit) : fahrenheit);
+        if (shownTemperature != expected || (probe && !cable_.ProbeAttachedOnLine()))
+            Violation("the window shows the temperature " + shownTemperature.toStdString() + " where the " +
+                      (probe ? "probe" : "built-in sensor") + " of TXID " + std::to_string(*on) + " gives " +
+                      (probe && !cable_.ProbeAttachedOnLine() ? "none (the probe is detached)"
+                                                              : expected.toStdString()));
+    }
+    if (operatorEdited_)
+        return;
+    const std::vector<std::string> differing = SettingsDiffering(bank, false);
+    if (!differing.empty())
+        Violation("the window monitors TXID " + std::to_string(*on) +
+                  " and shows settings the operator has not changed that the transmitter does not hold: " +
+                  Listed(differing));
 }
 
 void Judge::Stuck(int boundMs)

@@ -20,27 +20,38 @@ namespace explore {
 class ScriptedLine;
 
 // What the judge may ask of the cable's far end: which transmitter is on the
-// line now (none while the port is gone or the cable is empty), and the
-// registers of either transmitter by its TXID.
+// line now (none while the port is gone or the cable is empty), whether its
+// probe is attached, and the registers of either transmitter by its TXID.
 class CableView {
 public:
     virtual ~CableView() = default;
     virtual std::optional<std::uint32_t> TxidOnLine() const = 0;
+    virtual bool ProbeAttachedOnLine() const = 0;
     virtual const sim::RegisterBank* Registers(std::uint32_t txid) const = 0;
 };
 
 // Holds the window to what it tells the technician and what it does to a
 // transmitter, with the simulated transmitters' registers as the truth:
-//  - "Transmitter programmed" only while the transmitter on the line holds
-//    every value the window shows;
+//  - "Transmitter programmed" only while the transmitter on the line has the
+//    TXID shown and holds every setting shown, as the window holds it and as
+//    it shows it (registers 58 and 12 as a pair when the run wrote the
+//    source), with a suffix true to the probe as the run last read it;
 //  - nothing written to a transmitter whose values the window has not read
 //    completely;
+//  - "DEVICE FAILED" only when a write or a read-back of the run truly
+//    failed (a fault on the line or in the transmitter's writes);
+//  - "Transmitter read" only after a read whose every reply came from the
+//    transmitter on the line, the values shown being its own; "Transmitter
+//    not read yet" only while the window holds no complete read of it;
 //  - "No transmitter connected" only when the window's latest request got no
 //    transmitter's answer; "Another transmitter is connected" only when one
 //    with another TXID answered or is on the line;
-//  - no exception reaching the operator;
-//  - once time has run on: monitoring the transmitter on the line and showing
-//    it connected, or scanning and showing "disconnected" when there is none.
+//  - no exception traced or reaching the operator;
+//  - once time has run on: monitoring the transmitter on the line, showing
+//    it connected with its TXID and every value it holds, or scanning and
+//    showing "disconnected" when there is none.
+// What the program does on purpose that breaks a rule is an allowed outcome,
+// counted; none excuses a "Transmitter programmed".
 class Judge {
 public:
     Judge(const TProgrammerForm& form, const ScriptedLine& line, const CableView& cable);
@@ -52,11 +63,21 @@ public:
     // A write stored a value in the transmitter with this TXID.
     void Written(std::uint32_t txid, std::uint8_t reg);
     void ExceptionShown(const std::string& message);
-    // The transmitter at the cable's end was taken off or changed while the
-    // session was in state.
-    void CableEndChanged(SessionState state);
+    // The transmitter at the cable's end was taken off or changed.
+    void CableEndChanged();
+    // From now on the transmitter's writes do not land as sent.
+    void WritesFaulty() { writesFaulty_ = true; }
+    // A port that cannot be opened is listed.
+    void HeldPortListed() { heldPortListed_ = true; }
+    // The operator typed a text the field refuses.
+    void RefusedValueTyped() { refusedTyped_ = true; }
+    // The operator changed a setting: until the next read or programming,
+    // the window shows it instead of the transmitter's.
+    void OperatorEdited() { operatorEdited_ = true; }
     // Whether the session is where it must be once time has run on.
     bool Settled() const;
+    // Once settled: every value shown against the transmitter on the line.
+    void JudgeShownValues();
     // Time ran on for its whole bound without the session settling.
     void Stuck(int boundMs);
 
@@ -66,10 +87,13 @@ public:
 
 private:
     void Violation(std::string what);
-    // Whether a write or claim about another transmitter than the one read
-    // follows a change at the cable's end during the run.
-    bool AllowedAfterChangeDuringRun();
-    void JudgeProgrammed();
+    void RunBegins();
+    void JudgeProgrammed(const std::string& message);
+    void JudgeDeviceFailed();
+    void JudgeTransmitterRead();
+    void JudgeException(const std::string& message);
+    // The settings the window shows that the registers do not hold, in words.
+    std::vector<std::string> SettingsDiffering(const sim::RegisterBank& bank, bool pair) const;
     std::string WindowTxid() const;
 
     const TProgrammerForm& form_;
@@ -79,10 +103,21 @@ private:
     // the one its last complete read came from alone.
     std::set<std::uint32_t> readFrom_;
     std::optional<std::uint32_t> readCompletelyFrom_;
-    // The current run's TXID check has asked, and the cable's end changed
-    // once it had its answer.
-    bool checkAsked_ = false;
+    // The current programming run: whether it wrote the source pair, the
+    // line's fault count and whether the cable's end changed since it began.
+    bool sourceWrittenInRun_ = false;
+    int lineFaultsAtRunStart_ = 0;
     bool changedDuringRun_ = false;
+    // The run's latest temperature request: whether the probe was attached
+    // when it went out, and whether it was answered.
+    bool temperatureAskedInRun_ = false;
+    bool probeAttachedWhenAsked_ = false;
+    bool temperatureAwaited_ = false;
+    bool temperatureAnswered_ = false;
+    bool writesFaulty_ = false;
+    bool heldPortListed_ = false;
+    bool refusedTyped_ = false;
+    bool operatorEdited_ = false;
     std::vector<std::string> violations_;
     std::set<AllowedOutcome> allowed_;
 };

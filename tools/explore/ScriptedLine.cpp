@@ -17,8 +17,10 @@ ScriptedLine::ScriptedLine(TnrComm& port, SenderFunction sender)
 void ScriptedLine::RequestSent(TimePoint at)
 {
     requestedAt_ = at;
-    if (HasAwaited())
+    if (HasAwaited()) {
         late_.push_back(std::move(*awaited_));
+        ++lineFaults_;
+    }
     awaited_.reset();
     latestAnsweredBy_.reset();
 }
@@ -32,11 +34,20 @@ void ScriptedLine::Answered(const std::uint8_t* bytes, std::uint32_t count)
 
 void ScriptedLine::ExpireLate(TimePoint requestedBefore)
 {
-    std::erase_if(late_, [&](const Reply& reply) { return reply.requestedAt < requestedBefore; });
+    for (auto reply = late_.begin(); reply != late_.end();) {
+        if (reply->requestedAt < requestedBefore) {
+            expired_.push_back(std::move(*reply));
+            reply = late_.erase(reply);
+        } else {
+            ++reply;
+        }
+    }
 }
 
 void ScriptedLine::CutOff()
 {
+    if (HasAwaited())
+        ++lineFaults_;
     awaited_.reset();
 }
 
@@ -44,6 +55,7 @@ void ScriptedLine::Clear()
 {
     awaited_.reset();
     late_.clear();
+    expired_.clear();
     latestAnsweredBy_.reset();
 }
 
@@ -63,10 +75,16 @@ void ScriptedLine::Arrived(const Reply& reply)
         OnArrived(reply.from);
 }
 
+ScriptedLine::Reply ScriptedLine::TakeAwaited()
+{
+    Reply reply = std::move(*awaited_);
+    awaited_.reset();
+    return reply;
+}
+
 void ScriptedLine::DeliverWhole()
 {
-    const Reply reply = std::move(*awaited_);
-    awaited_.reset();
+    const Reply reply = TakeAwaited();
     Arrived(reply);
     latestAnsweredBy_ = reply.from;
     Deliver(reply.bytes);
@@ -74,8 +92,7 @@ void ScriptedLine::DeliverWhole()
 
 void ScriptedLine::DeliverSplit()
 {
-    const Reply reply = std::move(*awaited_);
-    awaited_.reset();
+    const Reply reply = TakeAwaited();
     const auto middle = reply.bytes.begin() + static_cast<std::ptrdiff_t>(reply.bytes.size() / 2);
     Deliver({reply.bytes.begin(), middle});
     Arrived(reply);
@@ -83,22 +100,86 @@ void ScriptedLine::DeliverSplit()
     Deliver({middle, reply.bytes.end()});
 }
 
+void ScriptedLine::DeliverByteByByte()
+{
+    const Reply reply = TakeAwaited();
+    for (std::size_t i = 0; i + 1 < reply.bytes.size(); ++i)
+        Deliver({reply.bytes[i]});
+    Arrived(reply);
+    latestAnsweredBy_ = reply.from;
+    Deliver({reply.bytes.back()});
+}
+
 void ScriptedLine::DeliverCorrupted()
 {
-    Reply reply = std::move(*awaited_);
-    awaited_.reset();
-    ++reply.bytes.back();
+    Reply reply = TakeAwaited();
+    ++lineFaults_;
+    ++reply.bytes[reply.bytes.size() / 2];
     Deliver(reply.bytes);
+}
+
+void ScriptedLine::DeliverGarbled()
+{
+    Reply reply = TakeAwaited();
+    ++lineFaults_;
+    reply.bytes[0] ^= 0x40;
+    Deliver(reply.bytes);
+}
+
+void ScriptedLine::DeliverWrongLength()
+{
+    Reply reply = TakeAwaited();
+    ++lineFaults_;
+    if (reply.bytes.size() > 1)
+        ++reply.bytes[1];
+    Deliver(reply.bytes);
+}
+
+// The stray byte is the line's noise, not part of any frame; the reply
+// behind it is whole.
+void ScriptedLine::DeliverAfterStrayByte()
+{
+    const Reply reply = TakeAwaited();
+    std::vector<std::uint8_t> bytes{0x00};
+    bytes.insert(bytes.end(), reply.bytes.begin(), reply.bytes.end());
+    Arrived(reply);
+    latestAnsweredBy_ = reply.from;
+    Deliver(bytes);
+}
+
+void ScriptedLine::DeliverPair()
+{
+    const Reply reply = TakeAwaited();
+    std::vector<std::uint8_t> bytes{0x15, 0x02, 0x17};
+    if (!late_.empty()) {
+        const Reply earlier = std::move(late_.back());
+        late_.pop_back();
+        Arrived(earlier);
+        bytes = earlier.bytes;
+    }
+    bytes.insert(bytes.end(), reply.bytes.begin(), reply.bytes.end());
+    Arrived(reply);
+    latestAnsweredBy_ = reply.from;
+    Deliver(bytes);
 }
 
 void ScriptedLine::LoseAwaited()
 {
+    ++lineFaults_;
     awaited_.reset();
+}
+
+void ScriptedLine::WaitRanOut()
+{
+    if (HasAwaited())
+        ++lineFaults_;
 }
 
 // The transmitter refused: its NAK takes the place of the reply.
 void ScriptedLine::DeliverNak()
 {
+    if (HasAwaited())
+        ++lineFaults_;
     awaited_.reset();
     Deliver({0x15, 0x02, 0x17});
 }
@@ -108,6 +189,14 @@ void ScriptedLine::DeliverLate()
 {
     const Reply reply = std::move(late_.back());
     late_.pop_back();
+    Arrived(reply);
+    Deliver(reply.bytes);
+}
+
+void ScriptedLine::DeliverExpired()
+{
+    const Reply reply = std::move(expired_.back());
+    expired_.pop_back();
     Arrived(reply);
     Deliver(reply.bytes);
 }

@@ -39,19 +39,45 @@ public:
     void CutOff();
     void Clear();
     // The replies left behind never arrive (the line has calmed down).
-    void DropLate() { late_.clear(); }
-    // A reply comes within its request's timeout or never: the replies left
-    // behind by requests sent before this instant are gone.
+    void DropLate()
+    {
+        late_.clear();
+        expired_.clear();
+    }
+    // The replies left behind by requests sent before this instant have
+    // outlived their request's wait: they arrive, if at all, as expired ones.
     void ExpireLate(TimePoint requestedBefore);
 
     bool HasAwaited() const { return awaited_.has_value() && !awaited_->bytes.empty(); }
     bool HasLate() const { return !late_.empty(); }
+    bool HasExpired() const { return !expired_.empty(); }
     void DeliverWhole();
     void DeliverSplit();
+    // Each byte in a chunk of its own: every place a reply can be split.
+    void DeliverByteByByte();
+    // A value byte changed, so the checksum no longer fits.
     void DeliverCorrupted();
+    // The header byte changed.
+    void DeliverGarbled();
+    // The length byte one too large.
+    void DeliverWrongLength();
+    // A stray byte on the line just before the reply, in the same chunk.
+    void DeliverAfterStrayByte();
+    // A reply left behind (or, with none, a NAK) and the awaited reply
+    // together in one chunk.
+    void DeliverPair();
     void LoseAwaited();
+    // The window's wait ran out with the reply still on its way: whenever it
+    // arrives, it is late.
+    void WaitRanOut();
     void DeliverNak();
     void DeliverLate();
+    // The latest reply whose request's wait had run out arrives.
+    void DeliverExpired();
+
+    // How many replies the transmitter sent did not reach the window whole
+    // (lost, corrupted, cut off, left behind): the line's faults so far.
+    int LineFaults() const { return lineFaults_; }
 
     // Told each time a reply reaches the window whole, with its sender.
     std::function<void(std::uint32_t from)> OnArrived;
@@ -71,6 +97,7 @@ private:
     };
 
     void Deliver(const std::vector<std::uint8_t>& bytes);
+    Reply TakeAwaited();
     void Arrived(const Reply& reply);
 
     TnrComm& port_;
@@ -79,6 +106,8 @@ private:
     TimePoint requestedAt_;
     std::optional<Reply> awaited_;
     std::vector<Reply> late_;
+    std::vector<Reply> expired_;
+    int lineFaults_ = 0;
     std::optional<std::uint32_t> lastAnswerFrom_;
     std::optional<std::uint32_t> latestAnsweredBy_;
 };

@@ -91,6 +91,7 @@ public:
     void SetSilent(bool silent) { silent_ = silent; }  // no reply to anything
     void SetSilentFor(std::uint8_t reg, bool silent);  // no reply to reads or writes of reg
     void SetProbeAttached(bool attached) { probeAttached_ = attached; }  // else 252 is silent
+    bool ProbeAttached() const { return probeAttached_; }
     void SetWriteFault(WriteFault fault) { writeFault_ = fault; }
     void SetWriteFault(std::uint8_t reg, WriteFault fault) { writeFaults_[reg] = fault; }
     // What a write to reg stores instead of the value written (bits as on

@@ -60,7 +60,7 @@ TEST_F(ScriptedLineTest, ACorruptedLostOrRefusedReplyIsNoAnswer)
     line->RequestSent(Now);
     Answer(TxidReply);
     line->DeliverCorrupted();
-    EXPECT_EQ(delivered, (std::vector<Bytes>{{0x61, 0x05, 0x01, 0xE2, 0x40, 0x8A}}));
+    EXPECT_EQ(delivered, (std::vector<Bytes>{{0x61, 0x05, 0x01, 0xE3, 0x40, 0x89}}));
 
     line->RequestSent(Now);
     Answer(TxidReply);
@@ -98,7 +98,8 @@ TEST_F(ScriptedLineTest, AReplyLeftBehindArrivesLateFromItsOwnSender)
     EXPECT_EQ(line->LatestRequestAnsweredBy(), 654321u);
 }
 
-// A reply comes within its request's timeout or never.
+// A reply whose request's wait ran out is no longer late but expired: it
+// arrives only when an event says so.
 TEST_F(ScriptedLineTest, AReplyLeftBehindExpiresWithItsRequestsTimeout)
 {
     using std::chrono::milliseconds;
@@ -108,9 +109,86 @@ TEST_F(ScriptedLineTest, AReplyLeftBehindExpiresWithItsRequestsTimeout)
     Answer(TxidReply);
     line->ExpireLate(Now);
     EXPECT_TRUE(line->HasLate());
+    EXPECT_FALSE(line->HasExpired());
     line->ExpireLate(Now + milliseconds(1));
     EXPECT_FALSE(line->HasLate());
+    EXPECT_TRUE(line->HasExpired());
     EXPECT_TRUE(line->HasAwaited());
+
+    line->DeliverExpired();
+    EXPECT_EQ(delivered, std::vector<Bytes>{TempReply});
+    EXPECT_FALSE(line->HasExpired());
+    line->DropLate();
+    EXPECT_TRUE(line->HasAwaited());
+}
+
+struct DeliveryCase {
+    const char* name;
+    void (explore::ScriptedLine::*deliver)();
+    std::vector<Bytes> chunks;
+    // Whether the reply counts as the transmitter's answer, whole.
+    bool answer;
+};
+
+// Every way the awaited reply can arrive: the chunks the window's handler
+// gets, and whether the line counts a fault.
+TEST_F(ScriptedLineTest, EachDeliveryHandsOverItsChunksAndCountsItsFaults)
+{
+    const DeliveryCase cases[] = {
+        {"whole", &explore::ScriptedLine::DeliverWhole, {TxidReply}, true},
+        {"byte by byte",
+         &explore::ScriptedLine::DeliverByteByByte,
+         {{0x61}, {0x05}, {0x01}, {0xE2}, {0x40}, {0x89}},
+         true},
+        {"header changed", &explore::ScriptedLine::DeliverGarbled, {{0x21, 0x05, 0x01, 0xE2, 0x40, 0x89}}, false},
+        {"length changed", &explore::ScriptedLine::DeliverWrongLength, {{0x61, 0x06, 0x01, 0xE2, 0x40, 0x89}}, false},
+        {"after a stray byte",
+         &explore::ScriptedLine::DeliverAfterStrayByte,
+         {{0x00, 0x61, 0x05, 0x01, 0xE2, 0x40, 0x89}},
+         true},
+        {"paired with a NAK",
+         &explore::ScriptedLine::DeliverPair,
+         {{0x15, 0x02, 0x17, 0x61, 0x05, 0x01, 0xE2, 0x40, 0x89}},
+         true},
+        {"lost", &explore::ScriptedLine::LoseAwaited, {}, false},
+    };
+    for (const DeliveryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        delivered.clear();
+        const int faults = line->LineFaults();
+        line->RequestSent(Now);
+        Answer(TxidReply);
+        (line.get()->*c.deliver)();
+        EXPECT_EQ(delivered, c.chunks);
+        EXPECT_EQ(line->LatestRequestAnsweredBy().has_value(), c.answer);
+        EXPECT_EQ(line->LineFaults() - faults, c.answer ? 0 : 1);
+    }
+}
+
+// A pair takes the reply left behind first, in the same chunk.
+TEST_F(ScriptedLineTest, APairCarriesTheReplyLeftBehindBeforeTheAwaitedOne)
+{
+    line->RequestSent(Now);
+    Answer(TempReply);
+    line->RequestSent(Now);
+    Answer(TxidReply);
+    EXPECT_EQ(line->LineFaults(), 1) << "a reply left behind is a fault of the line";
+    line->DeliverPair();
+    Bytes both = TempReply;
+    both.insert(both.end(), TxidReply.begin(), TxidReply.end());
+    EXPECT_EQ(delivered, std::vector<Bytes>{both});
+    EXPECT_FALSE(line->HasLate());
+}
+
+// The window's wait running out with the reply still coming makes it late.
+TEST_F(ScriptedLineTest, AWaitThatRunsOutBeforeTheReplyIsAFault)
+{
+    line->WaitRanOut();
+    EXPECT_EQ(line->LineFaults(), 0);
+    line->RequestSent(Now);
+    Answer(TxidReply);
+    line->WaitRanOut();
+    EXPECT_EQ(line->LineFaults(), 1);
 }
 
 // Taking the transmitter off cuts off only what it is sending; a closed port

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// What one programming run keeps while it goes: whether the transmitter on
+// the line has just proven to be the one the window read, what each write
+// sent, and how far the reads that end the run have come.
+//
+// A write frame carries no TXID, so the cable's far end may have moved to
+// another transmitter (or gone) at any moment of a run. The run therefore
+// asks for the TXID before every write but one sent right after such an
+// answer, and ends by reading every setting back and asking for the TXID
+// last: "Transmitter programmed" then rests on the transmitter that answered
+// last, holding what the window shows.
+struct ProgrammingRun {
+    // The reads that end a run, in order: the settings as the transmitter now
+    // holds them, the probe's temperature when the probe is selected, and the
+    // TXID last.
+    enum class FinalRead : std::uint8_t {
+        None,
+        Source,
+        ExternEnable,
+        High,
+        Low,
+        Supervision,
+        Measurement,
+        Temperature,
+        Txid,
+    };
+
+    // The TXID answered as the window's, and nothing has been written since.
+    bool txidConfirmed = false;
+    // The current action asked for the TXID and judges the answer next.
+    bool txidAsked = false;
+    // Registers 58 and 12 were written since the transmitter was read (by
+    // this run or one abandoned before it had written both): they are read
+    // back as a pair at the run's end.
+    bool sourceWritten = false;
+
+    // What each write sent, so that its read-back is judged against the
+    // value written (a setting changed in the window meanwhile is not a
+    // device failure; the end of the run writes it).
+    int writtenSource = -1;
+    std::int32_t writtenExternEnable = -1;
+    std::string writtenHigh;
+    std::string writtenLow;
+    int writtenSupervision = -1;
+    int writtenMeasurement = -1;
+
+    FinalRead finalRead = FinalRead::None;
+};

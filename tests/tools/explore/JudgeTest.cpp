@@ -1,0 +1,347 @@
+// The explorer's judge, held to recorded traces and register states: each
+// rule must bite on the fault it is there for and stay quiet on the sound
+// case beside it.
+
+#include "fixtures/FormHarness.h"
+#include "tools/explore/Judge.h"
+#include "tools/explore/ScriptedLine.h"
+#include "tools/simulator/RegisterBank.h"
+
+#include <functional>
+
+namespace {
+
+constexpr std::uint32_t First = 123456;
+constexpr std::uint32_t Other = 654321;
+
+// The cable's far end as the test sets it: which transmitter is on the line,
+// its probe, and both transmitters' registers.
+class TestCable : public explore::CableView {
+public:
+    TestCable() { other.SetTxid(Other); }
+
+    std::optional<std::uint32_t> TxidOnLine() const override { return on; }
+    bool ProbeAttachedOnLine() const override { return on.has_value() && probeAttached; }
+    const sim::RegisterBank* Registers(std::uint32_t txid) const override
+    {
+        return txid == First ? &first : txid == Other ? &other : nullptr;
+    }
+
+    std::optional<std::uint32_t> on = First;
+    bool probeAttached = true;
+    sim::RegisterBank first;
+    sim::RegisterBank other;
+};
+
+// The table cases below reach into the fixture, so its members are public.
+class JudgeTest : public FormHarness {
+public:
+    void SetUp() override
+    {
+        FormHarness::SetUp();
+        line = std::make_unique<explore::ScriptedLine>(*form->Port, [this] { return *cable.on; });
+        judge = std::make_unique<explore::Judge>(*form, *line, cable);
+    }
+
+    void TearDown() override
+    {
+        judge.reset();
+        line.reset();
+        FormHarness::TearDown();
+    }
+
+    // The window shows what the bank holds, as a complete read leaves it.
+    void ShowInWindow(const sim::RegisterBank& bank)
+    {
+        form->EditTXID->setText(QString::number(bank.Txid()));
+        form->EditModel->setText("KW3608");
+        form->RadioGroupTempSensor->SetItemIndex(bank.Bits(sim::reg::TempSource) == sim::value::SourceProbe ? Probe
+                                                                                                          : Ambient);
+        form->HighThreshold.SetValue(bank.Float(sim::reg::ThreshHigh), true);
+        form->LowThreshold.SetValue(bank.Float(sim::reg::ThreshLow), true);
+        TProgrammerForm::SelectComboValue(form->ComboBoxSupervision,
+                                          static_cast<int>(bank.Bits(sim::reg::SupInterval) / sim::value::CountsPerMinute), 0);
+        TProgrammerForm::SelectComboValue(form->ComboBoxMeasurement,
+                                          static_cast<int>(bank.Bits(sim::reg::MeasInterval) / sim::value::CountsPerMinute), 0);
+    }
+
+    // A whole read of the transmitter on the line, every reply its own.
+    void ReadCompletely()
+    {
+        ShowInWindow(*cable.Registers(*cable.on));
+        judge->Reported("reading TXID");
+        judge->Answered(*cable.on);
+        judge->Reported("Transmitter read");
+    }
+
+    // A programming run's opening TXID request, from CHECKING.
+    void RunBegins()
+    {
+        form->SetState(CHECKING, 3000);
+        judge->Reported("TX: 61 03 FE 62");
+    }
+
+    // The transmitter answers the window's latest request whole.
+    void AnswerWhole()
+    {
+        line->RequestSent({});
+        const std::uint8_t reply[] = {0x61, 0x05, 0x01, 0xE2, 0x40, 0x89};
+        form->Port->OnAfterReceive(form->Port, reply, sizeof reply);
+        line->DeliverWhole();
+    }
+
+    TProgrammerForm& Form() { return *form; }
+
+    std::string Violations() const
+    {
+        std::string all;
+        for (const std::string& violation : judge->Violations())
+            all += violation + "\n";
+        return all;
+    }
+
+    TestCable cable;
+    std::unique_ptr<explore::ScriptedLine> line;
+    std::unique_ptr<explore::Judge> judge;
+};
+
+struct ClaimCase {
+    const char* name;
+    // What differs from a sound claim, done before it.
+    std::function<void(JudgeTest&, TestCable&, TProgrammerForm&)> change;
+    const char* message;
+    // A fragment of the violation expected, or nothing for a sound claim.
+    const char* violation;
+};
+
+const ClaimCase ClaimCases[] = {
+    {"sound", [](JudgeTest&, TestCable&, TProgrammerForm&) {}, "Transmitter programmed - Ambient", nullptr},
+    {"high threshold not held",
+     [](JudgeTest&, TestCable& c, TProgrammerForm&) { c.first.SetFloat(sim::reg::ThreshHigh, 85.0f); },
+     "Transmitter programmed - Ambient", "the high threshold held by the window"},
+    {"high threshold shown otherwise",
+     [](JudgeTest&, TestCable&, TProgrammerForm& f) { f.EditHigh->setText("81"); },
+     "Transmitter programmed - Ambient", "the high threshold shown (\"81\""},
+    {"interval not held",
+     [](JudgeTest&, TestCable& c, TProgrammerForm&) {
+         c.first.SetBits(sim::reg::MeasInterval, 5 * sim::value::CountsPerMinute);
+     },
+     "Transmitter programmed - Ambient", "the measurement interval"},
+    {"register 12 off after the source was written",
+     [](JudgeTest& t, TestCable& c, TProgrammerForm&) {
+         t.judge->Reported("writing temperature probe configuration");
+         c.first.SetBits(sim::reg::ExternEnable, sim::value::ExternProbe);
+     },
+     "Transmitter programmed - Ambient", "register 12"},
+    {"register 12 off, source not written",
+     [](JudgeTest&, TestCable& c, TProgrammerForm&) { c.first.SetBits(sim::reg::ExternEnable, sim::value::ExternProbe); },
+     "Transmitter programmed - Ambient", nullptr},
+    {"another transmitter on the line",
+     [](JudgeTest&, TestCable& c, TProgrammerForm&) {
+         c.on = Other;
+         c.other = c.first;
+         c.other.SetTxid(Other);
+     },
+     "Transmitter programmed - Ambient", "the transmitter on the line has TXID 654321"},
+    {"nothing on the line", [](JudgeTest&, TestCable& c, TProgrammerForm&) { c.on.reset(); },
+     "Transmitter programmed - Ambient", "with no transmitter on the line"},
+    {"probe attached, read in the run",
+     [](JudgeTest& t, TestCable& c, TProgrammerForm& f) {
+         c.first.SelectProbe(true);
+         t.ShowInWindow(c.first);
+         f.SetState(SUCCESS, 3000);
+         t.judge->Reported("TX: 61 03 FC 60");
+         t.judge->Answered(First);
+     },
+     "Transmitter programmed - Probe attached", nullptr},
+    {"probe attached but said unattached",
+     [](JudgeTest& t, TestCable& c, TProgrammerForm&) {
+         c.first.SelectProbe(true);
+         t.ShowInWindow(c.first);
+         t.judge->Reported("TX: 61 03 FC 60");
+         t.judge->Answered(First);
+     },
+     "Transmitter programmed - Probe unattached", "where the probe's state gives"},
+    {"probe detached but said attached",
+     [](JudgeTest& t, TestCable& c, TProgrammerForm&) {
+         c.first.SelectProbe(true);
+         c.probeAttached = false;
+         t.ShowInWindow(c.first);
+         t.judge->Reported("TX: 61 03 FC 60");
+     },
+     "Transmitter programmed - Probe attached", "where the probe's state gives"},
+    {"probe state from before the run",
+     [](JudgeTest& t, TestCable& c, TProgrammerForm&) {
+         c.first.SelectProbe(true);
+         t.ShowInWindow(c.first);
+     },
+     "Transmitter programmed - Probe attached", "read before the run"},
+};
+
+TEST_F(JudgeTest, TransmitterProgrammedIsHeldToEverySettingShownAndTheProbe)
+{
+    for (const ClaimCase& c : ClaimCases) {
+        SCOPED_TRACE(c.name);
+        cable = TestCable{};
+        judge = std::make_unique<explore::Judge>(*form, *line, cable);
+        ReadCompletely();
+        RunBegins();
+        c.change(*this, cable, *form);
+        judge->Reported(c.message);
+        if (c.violation == nullptr)
+            EXPECT_EQ(Violations(), "");
+        else
+            EXPECT_NE(Violations().find(c.violation), std::string::npos) << Violations();
+    }
+}
+
+// The rule must hear the program's own words: the message the window's
+// SUCCESS action reports is the one the judge holds to the registers.
+TEST_F(JudgeTest, HearsTheClaimInTheProgramsOwnWords)
+{
+    ConnectFirstLine();
+    ReadCompletely();
+    cable.first.SetFloat(sim::reg::ThreshHigh, 90.0f);
+    form->SetState(SUCCESS, 1);
+    form->Readings.Txid = std::to_string(First);
+    form->Readings.TempSource = Ambient;
+    form->Readings.ThreshHigh = 80.0f;
+    form->Readings.ThreshLow = 40.0f;
+    form->Readings.SupInterval = 3;
+    form->Readings.MeasInterval = 1;
+    // Walk the run's closing reads with the answers already in place.
+    for (int tick = 0; tick < 8 && form->State() == SUCCESS; ++tick) {
+        form->TimerTickTimer(nullptr);
+        form->Readings.Txid = std::to_string(First);
+        form->Readings.TempSource = Ambient;
+        form->Readings.ThreshHigh = 80.0f;
+        form->Readings.ThreshLow = 40.0f;
+        form->Readings.SupInterval = 3;
+        form->Readings.MeasInterval = 1;
+    }
+    std::string claim;
+    for (const std::string& message : traced) {
+        if (message.rfind("Transmitter programmed", 0) == 0)
+            claim = message;
+    }
+    ASSERT_FALSE(claim.empty()) << "the run did not claim";
+    judge->Reported(claim);
+    EXPECT_NE(Violations().find("the high threshold held by the window"), std::string::npos) << Violations();
+}
+
+TEST_F(JudgeTest, AWriteToATransmitterNotReadCompletelyIsAViolation)
+{
+    judge->Written(First, 26);
+    EXPECT_NE(Violations().find("register 26 of the transmitter with TXID 123456"), std::string::npos);
+
+    judge = std::make_unique<explore::Judge>(*form, *line, cable);
+    ReadCompletely();
+    judge->Written(First, 26);
+    EXPECT_EQ(Violations(), "");
+    judge->Written(Other, 26);
+    EXPECT_NE(Violations().find("it holds the values of TXID 123456"), std::string::npos) << Violations();
+}
+
+TEST_F(JudgeTest, TransmitterReadOnlyFromTheTransmitterOnTheLineWithItsValuesShown)
+{
+    ShowInWindow(cable.first);
+    judge->Reported("reading TXID");
+    judge->Answered(First);
+    judge->Answered(Other);
+    judge->Reported("Transmitter read");
+    EXPECT_NE(Violations().find("answered by 123456 and 654321"), std::string::npos) << Violations();
+
+    judge = std::make_unique<explore::Judge>(*form, *line, cable);
+    judge->Reported("reading TXID");
+    judge->Answered(First);
+    form->LowThreshold.SetValue(35.0f, true);
+    judge->Reported("Transmitter read");
+    EXPECT_NE(Violations().find("the low threshold"), std::string::npos) << Violations();
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<void(JudgeTest&)> fault;
+    bool violation;
+};
+
+TEST_F(JudgeTest, DeviceFailedOnlyAfterSomethingTrulyFailed)
+{
+    const FailureCase cases[] = {
+        {"nothing failed", [](JudgeTest&) {}, true},
+        {"a reply lost",
+         [](JudgeTest& t) {
+             t.line->RequestSent({});
+             const std::uint8_t ack[] = {0x06, 0x02, 0x08};
+             t.Form().Port->OnAfterReceive(t.Form().Port, ack, sizeof ack);
+             t.line->LoseAwaited();
+         },
+         false},
+        {"writes not stored", [](JudgeTest& t) { t.judge->WritesFaulty(); }, false},
+        {"the transmitter changed", [](JudgeTest& t) { t.judge->CableEndChanged(); }, false},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        judge = std::make_unique<explore::Judge>(*form, *line, cable);
+        ReadCompletely();
+        RunBegins();
+        c.fault(*this);
+        judge->Reported("DEVICE FAILED - Please contact Elvorix Technical Services to report this incident.");
+        EXPECT_EQ(Violations().find("DEVICE FAILED") != std::string::npos, c.violation) << Violations();
+    }
+}
+
+TEST_F(JudgeTest, AnExceptionIsAViolationUnlessNamedAsAllowed)
+{
+    judge->Reported("Exception: Cannot open serial port /x: the device does not exist.");
+    EXPECT_NE(Violations().find("an exception was traced"), std::string::npos);
+
+    judge = std::make_unique<explore::Judge>(*form, *line, cable);
+    judge->HeldPortListed();
+    judge->Reported("Exception: Cannot open serial port /x: the device does not exist.");
+    judge->Reported("uncaught exception");
+    EXPECT_EQ(judge->Violations().size(), 1u) << Violations();
+    EXPECT_EQ(judge->Allowed().count(explore::AllowedOutcome::PortCannotBeOpened), 1u);
+
+    judge->ExceptionShown("'abc' is not a valid floating point value");
+    EXPECT_EQ(judge->Violations().size(), 2u) << "only a refused value may reach the operator";
+    judge->RefusedValueTyped();
+    judge->ExceptionShown("'abc' is not a valid floating point value");
+    EXPECT_EQ(judge->Violations().size(), 2u);
+}
+
+TEST_F(JudgeTest, NoTransmitterConnectedOnlyWhenTheLatestRequestWentUnanswered)
+{
+    AnswerWhole();
+    form->SetState(CHECKING, 3000);
+    judge->Reported("The transmitter did not answer - programming not confirmed");
+    EXPECT_NE(Violations().find("answered the window's latest request"), std::string::npos) << Violations();
+
+    judge = std::make_unique<explore::Judge>(*form, *line, cable);
+    line->RequestSent({});
+    judge->Reported("No transmitter connected - nothing was written");
+    EXPECT_EQ(Violations(), "");
+}
+
+TEST_F(JudgeTest, OnceSettledEveryValueShownIsTheTransmittersOwn)
+{
+    ReadCompletely();
+    form->EditCurrentTemp->setText("72.5");
+    form->LabelCurrentTempUnits->setText(QString::fromUtf8(FahrenheitUnitText));
+    judge->JudgeShownValues();
+    EXPECT_EQ(Violations(), "");
+
+    form->EditCurrentTemp->setText("70.0");
+    form->ComboBoxSupervision->setCurrentIndex(form->ComboBoxSupervision->findText("10"));
+    judge->JudgeShownValues();
+    EXPECT_NE(Violations().find("the temperature 70.0"), std::string::npos) << Violations();
+    EXPECT_NE(Violations().find("the supervision interval"), std::string::npos) << Violations();
+
+    judge = std::make_unique<explore::Judge>(*form, *line, cable);
+    judge->OperatorEdited();
+    form->EditCurrentTemp->setText("72.5");
+    judge->JudgeShownValues();
+    EXPECT_EQ(Violations(), "") << "a setting the operator picked and has not written yet is no fault";
+}
+
+}  // namespace
