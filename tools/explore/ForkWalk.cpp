@@ -174,6 +174,13 @@ void ForkWalk::Extend(ExploredSession& session, Sequence sequence)
 
 void ForkWalk::Send(const WalkRecord& record) const
 {
+    // The trace's tail travels only with a violation, the one place it helps.
+    if (record.outcome.violations.empty() && !record.outcome.traceTail.empty()) {
+        WalkRecord withoutTrace = record;
+        withoutTrace.outcome.traceTail.clear();
+        WriteAll(pipe_, Encoded(withoutTrace));
+        return;
+    }
     WriteAll(pipe_, Encoded(record));
 }
 

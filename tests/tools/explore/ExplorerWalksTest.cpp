@@ -10,12 +10,12 @@
 namespace {
 
 // kw3608-explore run as CI runs it, its output and how it ended.
-struct Run {
+struct ExplorerRun {
     int exitCode = -1;
     QString report;
 };
 
-Run Explore(const QStringList& arguments, const QString& plantedFault = {})
+ExplorerRun Explore(const QStringList& arguments, const QString& plantedFault = {})
 {
     QProcess explorer;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -24,7 +24,7 @@ Run Explore(const QStringList& arguments, const QString& plantedFault = {})
         environment.insert("KW3608_EXPLORE_PLANTED_FAULT", plantedFault);
     explorer.setProcessEnvironment(environment);
     explorer.start(KW3608_EXPLORE_PROGRAM, arguments);
-    Run run;
+    ExplorerRun run;
     if (!explorer.waitForStarted(10000) || !explorer.waitForFinished(100000)) {
         explorer.kill();
         explorer.waitForFinished(5000);
@@ -63,14 +63,14 @@ class ExplorerWalksTest : public ::testing::TestWithParam<const char*> {};
 TEST_P(ExplorerWalksTest, EveryWalkComesToTheSameFigures)
 {
     const QStringList from{"--depth", "2", "--from", GetParam()};
-    const Run fresh = Explore(QStringList{"--walk", "fresh"} + from);
+    const ExplorerRun fresh = Explore(QStringList{"--walk", "fresh"} + from);
     ASSERT_GE(fresh.exitCode, 0) << fresh.report.toStdString();
     const QString figures = Figures(fresh.report);
     ASSERT_TRUE(figures.contains(QRegularExpression(" [1-9][0-9]* sequences tried, [1-9][0-9]* ended at an event")))
         << "the fresh walk reported no figures to compare: " << fresh.report.toStdString();
     for (const char* walk : {"reuse", "fork"}) {
         SCOPED_TRACE(walk);
-        const Run other = Explore(QStringList{"--walk", walk} + from);
+        const ExplorerRun other = Explore(QStringList{"--walk", walk} + from);
         EXPECT_EQ(other.exitCode, fresh.exitCode) << other.report.toStdString();
         EXPECT_EQ(Figures(other.report).toStdString(), figures.toStdString());
     }
@@ -92,14 +92,15 @@ class ForkWalkLossTest : public ::testing::TestWithParam<PlantedFault> {};
 
 TEST_P(ForkWalkLossTest, IsReportedWithItsSequenceAndFailsTheRun)
 {
-    const QStringList arguments{"--walk", "fork", "--depth", "2", "--from", "CHECKING", "--limit", "2"};
-    const Run sound = Explore(arguments);
+    const QStringList arguments{"--depth", "2", "--from", "CHECKING", "--limit", "2"};
+    // The figures without the fault, from the quicker walk that gives the same.
+    const ExplorerRun sound = Explore(QStringList{"--walk", "reuse"} + arguments);
     ASSERT_EQ(sound.exitCode, 0) << sound.report.toStdString();
     const QRegularExpression tried(" ([0-9]+) sequences tried, ([0-9]+) ended at an event");
     const auto soundFigures = tried.match(sound.report);
     ASSERT_TRUE(soundFigures.hasMatch()) << sound.report.toStdString();
 
-    const Run faulty = Explore(arguments, GetParam().fault);
+    const ExplorerRun faulty = Explore(QStringList{"--walk", "fork"} + arguments, GetParam().fault);
     const QString sequence = QString(GetParam().fault).section(':', 1);
     EXPECT_EQ(faulty.exitCode, 4) << faulty.report.toStdString();
     EXPECT_TRUE(faulty.report.contains("LOST: " + sequence + " " + GetParam().how)) << faulty.report.toStdString();
