@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -84,6 +85,11 @@ struct PlantedFault {
     const char* fault;
     const char* how;
 };
+
+void PrintTo(const PlantedFault& planted, std::ostream* out)
+{
+    *out << planted.fault;
+}
 
 // A sequence's process in the fork walk that crashes or hangs is reported
 // with its sequence and the command that replays it, the walk goes on with
