@@ -1,7 +1,7 @@
 #include "tools/explore/WalkRecord.h"
 
-#include <cstdint>
 #include <stdexcept>
+#include <string_view>
 
 namespace explore {
 
