@@ -1,7 +1,10 @@
 #include "tools/explore/Enumeration.h"
 
 #include "tools/explore/Explorer.h"
+#include "tools/explore/ForkWalk.h"
+#include "tools/explore/ReuseWalk.h"
 
+#include <algorithm>
 #include <iomanip>
 #include <ostream>
 
@@ -20,10 +23,21 @@ double Seconds(RealClock::duration span)
     return std::chrono::duration<double>(span).count();
 }
 
+// The order the fresh walk tries a start state's sequences in: the shorter
+// first, then as an odometer over the events turns.
+std::vector<std::size_t> TriedOrder(const Sequence& sequence)
+{
+    std::vector<std::size_t> order{sequence.events.size()};
+    for (const Event event : sequence.events)
+        order.push_back(static_cast<std::size_t>(std::find(AllEvents.begin(), AllEvents.end(), event) -
+                                                 AllEvents.begin()));
+    return order;
+}
+
 }  // namespace
 
-Enumeration::Enumeration(Explorer& explorer, std::ostream& report, std::ostream& progress)
-    : explorer_(explorer), report_(report), progress_(progress)
+Enumeration::Enumeration(Explorer& explorer, std::ostream& report, std::ostream& progress, Walk walk)
+    : explorer_(explorer), report_(report), progress_(progress), walk_(walk)
 {
 }
 
@@ -32,12 +46,43 @@ void Enumeration::Explore(const std::vector<SessionState>& starts, int depth)
     began_ = RealClock::now();
     lastProgress_ = began_;
     for (const SessionState start : starts) {
-        deadEnds_.clear();
-        for (std::size_t length = 1; length <= static_cast<std::size_t>(depth); ++length)
-            ExploreLength(start, length);
+        if (walk_.kind == Walk::Kind::Fresh) {
+            deadEnds_.clear();
+            for (std::size_t length = 1; length <= static_cast<std::size_t>(depth); ++length) {
+                if (!ExploreLength(start, length))
+                    break;
+            }
+        } else {
+            WalkFrom(start, static_cast<std::size_t>(depth));
+        }
         ShowProgress(start);
     }
     figures_.elapsed = RealClock::now() - began_;
+}
+
+// Records arrive in the order the walk finishes the sequences, the longer
+// before their beginnings; the violating ones are reported once the start
+// state is done, in the order the fresh walk meets them.
+void Enumeration::WalkFrom(SessionState start, std::size_t depth)
+{
+    const auto take = [&](WalkRecord&& record) {
+        Take(std::move(record), start);
+    };
+    if (walk_.kind == Walk::Kind::Fork)
+        ForkWalk(explorer_, depth, walk_.limit).Walk(start, take, [&] { ShowProgress(start); });
+    else
+        ReuseWalk(explorer_, depth, take).Walk(start);
+    ReportViolating();
+}
+
+void Enumeration::Take(WalkRecord&& record, SessionState start)
+{
+    switch (record.kind) {
+    case WalkRecord::Kind::Judged: Count(record.sequence, record.outcome); break;
+    case WalkRecord::Kind::LeadFailed: ReportLeadFailed(start); break;
+    case WalkRecord::Kind::Lost: ReportLost(record.sequence, record.lostHow); break;
+    }
+    ShowProgress(start);
 }
 
 // Whether a beginning of events is a dead end; at is where it ends.
@@ -55,8 +100,9 @@ bool Enumeration::PassedOver(const std::vector<Event>& events, std::size_t& at) 
 }
 
 // An odometer over the events, the last place turning fastest; passing over
-// at place k turns place k and sets the places after it back.
-void Enumeration::ExploreLength(SessionState start, std::size_t length)
+// at place k turns place k and sets the places after it back. False when the
+// start state was not reached.
+bool Enumeration::ExploreLength(SessionState start, std::size_t length)
 {
     const std::size_t kinds = AllEvents.size();
     std::vector<std::size_t> digits(length, 0);
@@ -72,26 +118,16 @@ void Enumeration::ExploreLength(SessionState start, std::size_t length)
         } else {
             const Outcome outcome = explorer_.Try(sequence);
             if (!outcome.led) {
-                ++figures_.leadFailures;
-                report_ << "LEAD FAILED: the session did not reach " << StateNames[start] << "\n";
-                return;
+                ReportLeadFailed(start);
+                return false;
             }
             if (outcome.notApplicableAt) {
-                ++figures_.notApplicable;
                 turn = *outcome.notApplicableAt;
                 deadEnds_.insert({sequence.events.begin(),
                                   sequence.events.begin() + static_cast<std::ptrdiff_t>(turn) + 1});
-            } else {
-                ++figures_.tried;
             }
-            for (const AllowedOutcome allowed : outcome.allowed)
-                ++figures_.allowed[allowed];
-            if (!outcome.violations.empty()) {
-                ++figures_.violating;
-                if (!figures_.firstViolationAfter)
-                    figures_.firstViolationAfter = RealClock::now() - began_;
-                Report(sequence, outcome.violations);
-            }
+            Count(sequence, outcome);
+            ReportViolating();
         }
         ShowProgress(start);
 
@@ -104,22 +140,58 @@ void Enumeration::ExploreLength(SessionState start, std::size_t length)
                 break;
             digits[place] = 0;
             if (place == 0)
-                return;
+                return true;
             --place;
         }
     }
 }
 
-void Enumeration::Report(const Sequence& sequence, const std::vector<std::string>& violations)
+void Enumeration::Count(const Sequence& sequence, const Outcome& outcome)
 {
-    if (figures_.violating > DescribedViolations)
-        return;
-    report_ << "VIOLATION " << figures_.violating << ":\n";
-    for (const std::string& violation : violations)
-        report_ << "  " << violation << "\n";
-    report_ << InWords(sequence) << "  replay: " << ReplayCommand(sequence) << "\n" << std::flush;
-    if (figures_.violating == DescribedViolations)
-        report_ << "(further violations are counted, not described)\n";
+    if (outcome.notApplicableAt)
+        ++figures_.notApplicable;
+    else
+        ++figures_.tried;
+    for (const AllowedOutcome allowed : outcome.allowed)
+        ++figures_.allowed[allowed];
+    if (!outcome.violations.empty()) {
+        ++figures_.violating;
+        if (!figures_.firstViolationAfter)
+            figures_.firstViolationAfter = RealClock::now() - began_;
+        violating_.push_back({sequence, outcome.violations});
+    }
+}
+
+void Enumeration::ReportLeadFailed(SessionState start)
+{
+    ++figures_.leadFailures;
+    report_ << "LEAD FAILED: the session did not reach " << StateNames[start] << "\n";
+}
+
+void Enumeration::ReportLost(const Sequence& sequence, const std::string& how)
+{
+    ++figures_.lost;
+    report_ << "LOST: " << SequenceText(sequence) << " " << how << "\n"
+            << InWords(sequence) << "  replay: " << ReplayCommand(sequence) << "\n"
+            << std::flush;
+}
+
+void Enumeration::ReportViolating()
+{
+    std::stable_sort(violating_.begin(), violating_.end(), [](const Violating& a, const Violating& b) {
+        return TriedOrder(a.sequence) < TriedOrder(b.sequence);
+    });
+    for (const Violating& found : violating_) {
+        if (++reported_ > DescribedViolations)
+            break;
+        report_ << "VIOLATION " << reported_ << ":\n";
+        for (const std::string& violation : found.violations)
+            report_ << "  " << violation << "\n";
+        report_ << InWords(found.sequence) << "  replay: " << ReplayCommand(found.sequence) << "\n" << std::flush;
+        if (reported_ == DescribedViolations)
+            report_ << "(further violations are counted, not described)\n";
+    }
+    violating_.clear();
 }
 
 void Enumeration::ShowProgress(SessionState start)
@@ -130,7 +202,10 @@ void Enumeration::ShowProgress(SessionState start)
     lastProgress_ = now;
     progress_ << "explore: " << std::fixed << std::setprecision(0) << Seconds(now - began_) << " s, "
               << figures_.tried << " sequences tried, " << figures_.notApplicable << " not applicable, "
-              << figures_.violating << " violating; at " << StateNames[start] << "\n"
+              << figures_.violating << " violating";
+    if (figures_.lost > 0)
+        progress_ << ", " << figures_.lost << " lost";
+    progress_ << "; at " << StateNames[start] << "\n"
               << std::flush;
 }
 
@@ -142,6 +217,8 @@ void Enumeration::PrintTotals(int depth, std::size_t startCount) const
             << Seconds(figures_.elapsed) << " s";
     if (figures_.firstViolationAfter)
         report_ << "; the first violation after " << Seconds(*figures_.firstViolationAfter) << " s";
+    if (figures_.lost > 0)
+        report_ << "; " << figures_.lost << " lost (a process crashed or hung)";
     report_ << "\n";
     for (const auto& [allowed, count] : figures_.allowed)
         report_ << "explore: " << count << " sequences met the allowed outcome " << TextOf(allowed).name << ": "

@@ -17,30 +17,50 @@ Explorer::Explorer(drive::ManualClock& clock) : clock_(clock)
             if (current_)
                 current_->ExceptionShown(message);
         });
-
 }
 
 Explorer::~Explorer() = default;
 
 Outcome Explorer::Try(const Sequence& sequence)
 {
-    Outcome outcome;
     ExploredSession session(clock_);
     current_ = &session;
-    if (!session.Lead(sequence.start)) {
-        outcome.led = false;
-    } else {
-        for (std::size_t i = 0; i < sequence.events.size() && !outcome.notApplicableAt; ++i) {
-            if (!session.Apply(sequence.events[i]))
-                outcome.notApplicableAt = i;
-        }
-        if (!outcome.notApplicableAt)
-            session.RunOn();
+    const bool led = session.Lead(sequence.start);
+    std::optional<std::size_t> notApplicableAt;
+    for (std::size_t i = 0; led && i < sequence.events.size() && !notApplicableAt; ++i) {
+        if (!session.Apply(sequence.events[i]))
+            notApplicableAt = i;
     }
+    if (led && !notApplicableAt)
+        session.RunOn();
+    Outcome outcome = OutcomeOf(session);
+    outcome.led = led;
+    outcome.notApplicableAt = notApplicableAt;
+    current_ = nullptr;
+    return outcome;
+}
+
+std::unique_ptr<ExploredSession> Explorer::NewSession()
+{
+    // The window traces while it is built; no session is current until then.
+    current_ = nullptr;
+    auto session = std::make_unique<ExploredSession>(clock_);
+    current_ = session.get();
+    return session;
+}
+
+void Explorer::EndSession(std::unique_ptr<ExploredSession> session)
+{
+    current_ = nullptr;
+    session.reset();
+}
+
+Outcome Explorer::OutcomeOf(const ExploredSession& session)
+{
+    Outcome outcome;
     outcome.violations = session.Violations();
     outcome.allowed = session.Allowed();
     outcome.traceTail = session.TraceTail();
-    current_ = nullptr;
     return outcome;
 }
 

@@ -32,7 +32,8 @@ struct Outcome {
 };
 
 // Tries sequences one at a time, each on a session of its own, with the
-// window's seams pointed at the session being tried.
+// window's seams pointed at the session being tried (Try), or hands out the
+// session that a walk of forked processes shares (NewSession).
 class Explorer {
 public:
     explicit Explorer(drive::ManualClock& clock);
@@ -41,6 +42,14 @@ public:
     Explorer& operator=(const Explorer&) = delete;
 
     Outcome Try(const Sequence& sequence);
+
+    // A fresh session that the window's seams serve from now on, for the walks
+    // that keep a session past one sequence.
+    std::unique_ptr<ExploredSession> NewSession();
+    // Ends a session from NewSession; the seams serve none until the next.
+    void EndSession(std::unique_ptr<ExploredSession> session);
+    // What the session has come to so far.
+    static Outcome OutcomeOf(const ExploredSession& session);
 
 private:
     drive::ManualClock& clock_;

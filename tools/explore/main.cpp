@@ -2,7 +2,8 @@
 // transmitter's end of the cable, the cable, the operator, time) from every
 // session state, run on the real window against the simulated transmitter
 // and judged by its registers. Exits 1 when a sequence violated what the
-// program promises, 3 when a state could not be reached.
+// program promises, 3 when a state could not be reached, 4 when a sequence's
+// process crashed or hung.
 
 #include "platform/Application.h"
 #include "tools/commandline/CommandLine.h"
@@ -13,6 +14,7 @@
 
 #include <QCoreApplication>
 
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -22,6 +24,8 @@ namespace {
 
 constexpr std::uint64_t MaxDepth = 8;
 constexpr int LeadFailed = 3;
+constexpr int SequenceLost = 4;
+constexpr std::uint64_t MaxLimitSeconds = 3600;
 
 int Replay(explore::Explorer& explorer, const explore::Sequence& sequence)
 {
@@ -70,7 +74,14 @@ int main(int argc, char** argv)
         "share", "Take only the start states whose number modulo M is K (for runs spread over machines).", "K/M");
     const QCommandLineOption replayOption(
         "replay", "Replay one sequence, START:event,event,... as a violation report gives it.", "SEQUENCE");
-    line.Parse(app, {depthOption, fromOption, shareOption, replayOption});
+    const QCommandLineOption walkOption(
+        "walk", "How the sequences are walked, all with the same figures: reuse (the default: a window is led for "
+                "each sequence tried, none for one that ends early), fresh (a window led for every sequence), fork "
+                "(a window led once per start state, a process forked for each sequence).", "WALK", "reuse");
+    const QCommandLineOption limitOption(
+        "limit", "Seconds one process of the fork walk may take for its own part before it is stopped and "
+                 "reported as hung (default 60).", "SECONDS", "60");
+    line.Parse(app, {depthOption, fromOption, shareOption, replayOption, walkOption, limitOption});
 
     explore::Explorer explorer(*clock);
     if (line.IsSet(replayOption)) {
@@ -102,10 +113,21 @@ int main(int argc, char** argv)
         std::erase_if(starts, [&](SessionState state) { return state % parts != part; });
     }
 
-    explore::Enumeration enumeration(explorer, std::cout, std::cerr);
+    explore::Enumeration::Walk walk;
+    const std::string walkName = line.Text(walkOption);
+    if (walkName == "fresh")
+        walk.kind = explore::Enumeration::Walk::Kind::Fresh;
+    else if (walkName == "fork")
+        walk.kind = explore::Enumeration::Walk::Kind::Fork;
+    else if (walkName != "reuse")
+        line.Fail("--walk \"" + walkName + "\" is not reuse, fresh or fork.");
+    walk.limit = std::chrono::seconds(line.WholeNumber(limitOption, 1, MaxLimitSeconds, "a number of seconds"));
+    explore::Enumeration enumeration(explorer, std::cout, std::cerr, walk);
     enumeration.Explore(starts, depth);
     enumeration.PrintTotals(depth, starts.size());
     if (enumeration.Totals().leadFailures > 0)
         return LeadFailed;
+    if (enumeration.Totals().lost > 0)
+        return SequenceLost;
     return enumeration.Totals().violating > 0 ? 1 : 0;
 }
