@@ -52,6 +52,28 @@ std::vector<std::string> AfterTheCheck(std::vector<std::string> requests)
     return requests;
 }
 
+// The reads that end every run: each setting back (register 12 too once the
+// source pair was written, the probe's temperature when the probe is
+// selected), then the TXID.
+std::vector<std::string> EndOfRun(bool pair, bool probe)
+{
+    std::vector<std::string> reads{"61 03 3A 9E"};
+    if (pair)
+        reads.push_back("61 03 0C 70");
+    for (const char* read : {"61 03 1A 7E", "61 03 22 86", "61 03 04 68", "61 03 08 6C"})
+        reads.push_back(read);
+    if (probe)
+        reads.push_back("61 03 FC 60");
+    reads.push_back(TxidCheck);
+    return reads;
+}
+
+std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& then)
+{
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
 // Makes the transmitter ignore reads of reg once it has taken a write of it,
 // while the write itself is still acknowledged.
 void SilentForReadsAfterWrite(sim::Transmitter& device, std::uint8_t reg)
@@ -140,10 +162,12 @@ TEST_P(OneChangedThreshold, IsTheOnlyRegisterWrittenAndIsVerifiedByItsReadBack)
 
     TypeInto(Form().EditHigh, "85");
     const std::size_t clicked = ClickUpdate();
-    const std::size_t success = WaitForState("SUCCESS", clicked);
-    // Only the one register, written and read back; 58, 12, 34, 4, 8 untouched.
-    EXPECT_EQ(RequestsHex(device), AfterTheCheck({"62 07 1A 00 00 AA 42 6F", "61 03 1A 7E"}));
-    const std::size_t resumed = WaitForState("MONITORING_BEGIN", success);
+    const std::size_t programmed = WaitForLine("Transmitter programmed", clicked);
+    // Only the one register written and read back, then every setting read
+    // back and the TXID; 58, 12, 34, 4, 8 untouched.
+    EXPECT_EQ(RequestsHex(device),
+              AfterTheCheck(Joined({"62 07 1A 00 00 AA 42 6F", "61 03 1A 7E"}, EndOfRun(false, false))));
+    const std::size_t resumed = WaitForState("MONITORING_BEGIN", programmed);
 
     std::vector<Step> steps{State("CHECKING"),
                             Line("TX: " + TxidCheck),
@@ -164,6 +188,24 @@ TEST_P(OneChangedThreshold, IsTheOnlyRegisterWrittenAndIsVerifiedByItsReadBack)
                                  State("PREPARE_SUP_INTERVAL"),
                                  State("PREPARE_MEAS_INTERVAL"),
                                  State("SUCCESS"),
+                                 Line("TX: 61 03 3A 9E"),
+                                 Rx("61 04 00 16 7B"),
+                                 State("SUCCESS"),
+                                 Line("TX: 61 03 1A 7E"),
+                                 Rx("61 06 00 00 AA 42 53"),
+                                 State("SUCCESS"),
+                                 Line("TX: 61 03 22 86"),
+                                 Rx("61 06 00 00 20 42 C9"),
+                                 State("SUCCESS"),
+                                 Line("TX: 61 03 04 68"),
+                                 Rx("61 06 A0 BB 0D 00 CF"),
+                                 State("SUCCESS"),
+                                 Line("TX: 61 03 08 6C"),
+                                 Rx("61 06 E0 93 04 00 DE"),
+                                 State("SUCCESS"),
+                                 Line("TX: " + TxidCheck),
+                                 Rx("61 05 01 E2 40 89"),
+                                 State("SUCCESS"),
                                  Line("Transmitter programmed - Ambient"),
                                  State("MONITORING_BEGIN")};
     steps.insert(steps.end(), rest.begin(), rest.end());
@@ -172,7 +214,7 @@ TEST_P(OneChangedThreshold, IsTheOnlyRegisterWrittenAndIsVerifiedByItsReadBack)
     const std::size_t writing = WaitForState("WRITING_TEMP_THRESH_HIGH", clicked);
     ExpectAbout(Between(LastBefore(writing, "RX: "), writing), c.writingDelayMs,
                 "from the write's answer to the read-back request");
-    ExpectAbout(Between(success, resumed), 5000, "the pause after programming");
+    ExpectAbout(Between(programmed, resumed), 5000, "the pause after programming");
 
     EXPECT_EQ(Form().StatusPanel1->text().toStdString(), "Transmitter programmed - Ambient");
     EXPECT_EQ(Text(Form().EditHigh), "85");
@@ -226,14 +268,14 @@ TEST_P(SourceChange, WritesAndVerifiesBothSourceRegistersAndThresholdsMovedIntoT
     EXPECT_EQ(Text(Form().EditHigh), c.highShown);
     EXPECT_EQ(Text(Form().EditLow), c.lowShown);
     const std::size_t clicked = ClickUpdate();
-    const std::size_t success = WaitForState("SUCCESS", clicked);
-    EXPECT_EQ(RequestsHex(device), AfterTheCheck(c.requests));
+    const std::size_t programmed = WaitForLine("Transmitter programmed", clicked);
+    EXPECT_EQ(RequestsHex(device), AfterTheCheck(Joined(c.requests, EndOfRun(true, c.chosenSource == 1))));
 
     EXPECT_EQ(MessagesStartingWith(clicked, {"writing ", "TX: 62 "}), c.writes);
     const std::size_t verified = WaitForState("VERIFYING_TEMP_EXTERN_ENABLE", clicked);
     EXPECT_EQ(NextStateLine(verified + 1), FindLine(StateLine("PREPARE_TEMP_THRESH_HIGH"), verified));
     EXPECT_FALSE(FindLine(DeviceFailed, clicked).has_value());
-    EXPECT_EQ(Message(success + 1), c.status);
+    EXPECT_EQ(Message(programmed), c.status);
     EXPECT_EQ(Form().StatusPanel1->text().toStdString(), c.status);
 
     const sim::RegisterBank& registers = device.Registers();
@@ -251,11 +293,12 @@ INSTANTIATE_TEST_SUITE_P(
                          80.0f,
                          40.0f,
                          1,
-                         {"62 05 3A 00 9E 3F", "61 03 3A 9E", "62 04 0C 07 79", "61 03 0C 70"},
+                         {"62 05 3A 00 9E 3F", "61 03 3A 9E", TxidCheck, "62 04 0C 07 79", "61 03 0C 70"},
                          {"writing temperature probe configuration", "TX: 62 05 3A 00 9E 3F",
                           "writing temperature probe configuration", "TX: 62 04 0C 07 79"},
-                         // Choosing the source cleared the live temperature.
-                         "Transmitter programmed - Probe unattached",
+                         // Choosing the source cleared the live temperature; the
+                         // run's end reads the probe's.
+                         "Transmitter programmed - Probe attached",
                          "80",
                          "40",
                          value::SourceProbe,
@@ -265,8 +308,9 @@ INSTANTIATE_TEST_SUITE_P(
                          -30.0f,
                          -35.0f,
                          0,
-                         {"62 05 3A 00 16 B7", "61 03 3A 9E", "62 04 0C 03 75", "61 03 0C 70",
-                          "62 07 1A 00 00 00 00 83", "61 03 1A 7E", "62 07 22 00 00 80 C0 CB", "61 03 22 86"},
+                         {"62 05 3A 00 16 B7", "61 03 3A 9E", TxidCheck, "62 04 0C 03 75", "61 03 0C 70", TxidCheck,
+                          "62 07 1A 00 00 00 00 83", "61 03 1A 7E", TxidCheck, "62 07 22 00 00 80 C0 CB",
+                          "61 03 22 86"},
                          {"writing temperature probe configuration", "TX: 62 05 3A 00 16 B7",
                           "writing temperature probe configuration", "TX: 62 04 0C 03 75",
                           "writing temperature high threshold", "TX: 62 07 1A 00 00 00 00 83",
@@ -317,7 +361,10 @@ TEST_P(VerificationFailure, EndsTheRunAtOnceWithTheDeviceFailedMessage)
     const std::size_t clicked = ClickUpdate();
 
     const std::size_t failed = WaitForState("FAILED", clicked);
-    EXPECT_EQ(RequestsHex(device), AfterTheCheck(c.requests));
+    // Before it says so, the run asks the TXID: the transmitter that failed
+    // is still the one on the line.
+    const std::size_t said = WaitForLine(DeviceFailed, failed);
+    EXPECT_EQ(RequestsHex(device), AfterTheCheck(Joined(c.requests, {TxidCheck})));
     const std::size_t readBack = WaitForLine(c.readBack, clicked);
     const std::size_t verifying = WaitForState(c.verifying, readBack);
     EXPECT_EQ(NextStateLine(verifying + 1), failed) << "the mismatch did not end the run at once";
@@ -327,12 +374,11 @@ TEST_P(VerificationFailure, EndsTheRunAtOnceWithTheDeviceFailedMessage)
     } else {
         ExpectAbout(Between(readBack, failed), 3000, "from the unanswered read-back request to the failure");
     }
-    EXPECT_EQ(Message(failed + 1), DeviceFailed);
     EXPECT_EQ(form.StatusPanel1->text().toStdString(), DeviceFailed);
     EXPECT_FALSE(FindLine("Transmitter programmed", clicked).has_value());
 
-    const std::size_t resumed = WaitForState("MONITORING_BEGIN", failed);
-    ExpectAbout(Between(failed, resumed), 5000, "the pause after a failed run");
+    const std::size_t resumed = WaitForState("MONITORING_BEGIN", said);
+    ExpectAbout(Between(said, resumed), 5000, "the pause after a failed run");
     for (const std::uint8_t later : c.untouched)
         EXPECT_TRUE(device.WritesTo(later).empty()) << "register " << int(later) << " written after a failure";
 }
@@ -392,19 +438,21 @@ TEST_F(ProgrammingEndToEndTest, EverySettingChangedIsWrittenInOrderAndASecondRun
     EXPECT_EQ(form.LowThreshold.ValueText(), "39.2000007629395");
     EXPECT_EQ(form.HighThreshold.ValueText(), "78.8000030517578");
 
-    const std::size_t success = WaitForState("SUCCESS", clicked, 30000);
-    EXPECT_EQ(RequestsHex(device), AfterTheCheck({"62 05 3A 00 9E 3F", "61 03 3A 9E",
-                                                  "62 04 0C 07 79", "61 03 0C 70",
-                                                  "62 07 1A 9A 99 9D 42 95", "61 03 1A 7E",
-                                                  "62 07 22 CD CC 1C 42 82", "61 03 22 86",
-                                                  "62 07 04 C0 C6 2D 00 20", "61 03 04 68",
-                                                  "62 07 08 60 E3 16 00 CA", "61 03 08 6C"}));
+    const std::size_t programmed = WaitForLine("Transmitter programmed", clicked, 30000);
+    // Each write after the first waits for the TXID; the run ends by reading
+    // every setting back, the probe's temperature and the TXID.
+    EXPECT_EQ(RequestsHex(device),
+              AfterTheCheck(Joined({"62 05 3A 00 9E 3F", "61 03 3A 9E", TxidCheck, "62 04 0C 07 79", "61 03 0C 70",
+                                    TxidCheck, "62 07 1A 9A 99 9D 42 95", "61 03 1A 7E", TxidCheck,
+                                    "62 07 22 CD CC 1C 42 82", "61 03 22 86", TxidCheck, "62 07 04 C0 C6 2D 00 20",
+                                    "61 03 04 68", TxidCheck, "62 07 08 60 E3 16 00 CA", "61 03 08 6C"},
+                                   EndOfRun(true, true))));
     EXPECT_EQ(MessagesStartingWith(clicked, {"writing "}),
               (std::vector<std::string>{"writing temperature probe configuration",
                                         "writing temperature probe configuration",
                                         "writing temperature high threshold", "writing temperature low threshold",
                                         "writing supervision interval", "writing measurement interval"}));
-    EXPECT_EQ(Message(success + 1), "Transmitter programmed - Probe unattached");
+    EXPECT_EQ(Message(programmed), "Transmitter programmed - Probe attached");
     EXPECT_EQ(Text(form.EditHigh), "26");
     EXPECT_EQ(Text(form.EditLow), "4");
     const sim::RegisterBank& registers = device.Registers();
@@ -418,19 +466,22 @@ TEST_F(ProgrammingEndToEndTest, EverySettingChangedIsWrittenInOrderAndASecondRun
     // Right away again: every value read back equals its setting.
     device.ClearLog();
     const std::size_t again = ClickUpdate();
-    WaitForState("SUCCESS", again);
+    WaitForLine("Transmitter programmed", again);
     EXPECT_TRUE(TraceFollows(again, {State("CHECKING"), Line("TX: " + TxidCheck), Rx("61 05 01 E2 40 89"),
                                      State("CHECKING"), State("PREPARE_TEMP_SOURCE"),
                                      State("PREPARE_TEMP_THRESH_HIGH"), State("PREPARE_TEMP_THRESH_LOW"),
                                      State("PREPARE_SUP_INTERVAL"), State("PREPARE_MEAS_INTERVAL"),
-                                     State("SUCCESS"), Line("Transmitter programmed - Probe unattached")}));
-    EXPECT_EQ(RequestsHex(device), std::vector<std::string>{TxidCheck}) << "only the TXID read";
+                                     State("SUCCESS")}));
+    EXPECT_EQ(RequestsHex(device), AfterTheCheck(EndOfRun(true, true))) << "only reads, nothing written";
+    EXPECT_EQ(Form().StatusPanel1->text().toStdString(), "Transmitter programmed - Probe attached");
     EXPECT_TRUE(Exceptions().empty());
 }
 
 struct ProbeCase {
     const char* name;
     bool attached;
+    // The probe as the run finds it, after monitoring last saw it.
+    bool attachedAtUpdate;
     const char* status;
 };
 
@@ -448,18 +499,25 @@ TEST_P(ProgrammingAProbeTransmitter, ReportsWhetherTheProbeGaveATemperature)
     EXPECT_EQ(FindLine("temperature is 68.0", monitored).has_value(), GetParam().attached) << TraceTail();
     device.ClearLog();
 
+    // The claim tells what the run's own read of the probe found, not what
+    // monitoring saw before the run.
+    device.SetProbeAttached(GetParam().attachedAtUpdate);
     const std::size_t clicked = ClickUpdate();
-    const std::size_t success = WaitForState("SUCCESS", clicked);
-    EXPECT_EQ(Message(success + 1), GetParam().status);
+    const std::size_t programmed = WaitForLine("Transmitter programmed", clicked);
+    EXPECT_EQ(Message(programmed), GetParam().status);
     EXPECT_EQ(Form().StatusPanel1->text().toStdString(), GetParam().status);
-    EXPECT_EQ(RequestsHex(device), std::vector<std::string>{TxidCheck})
-        << "nothing was changed, yet more than the TXID read was sent";
+    EXPECT_EQ(RequestsHex(device), AfterTheCheck(EndOfRun(false, true)))
+        << "nothing was changed, yet something was written";
 }
 
 INSTANTIATE_TEST_SUITE_P(, ProgrammingAProbeTransmitter,
-                         ::testing::Values(ProbeCase{"Attached", true, "Transmitter programmed - Probe attached"},
-                                           ProbeCase{"Unattached", false,
-                                                     "Transmitter programmed - Probe unattached"}),
+                         ::testing::Values(ProbeCase{"Attached", true, true, "Transmitter programmed - Probe attached"},
+                                           ProbeCase{"Unattached", false, false,
+                                                     "Transmitter programmed - Probe unattached"},
+                                           ProbeCase{"DetachedAfterMonitoringSawIt", true, false,
+                                                     "Transmitter programmed - Probe unattached"},
+                                           ProbeCase{"AttachedAfterMonitoringMissedIt", false, true,
+                                                     "Transmitter programmed - Probe attached"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class UpdateWithoutTransmitter;

@@ -851,6 +851,39 @@ TEST_F(ProgrammingActionsTest, SourceChangeWritesSourceThenExternEnable)
     EXPECT_EQ(form->TimerTick->Interval(), 5000);
 }
 
+// A run abandoned (Update pressed again) after the source was written but
+// before register 12 was: the next run finds the source held and writes
+// nothing, but its end reads register 12 back and writes the pair again.
+TEST_F(ProgrammingActionsTest, ASourcePairLeftHalfWrittenIsCompletedByTheNextRun)
+{
+    ReadTransmitterCompletely();
+    form->RadioGroupTempSensor->SetItemIndex(Probe);
+    form->ButtonUpdateDeviceClick(nullptr);
+    for (const char* reply : std::vector<const char*>{"61 05 01 E2 40 89", nullptr, "06 02 08", "61 04 00 9E 03", nullptr}) {
+        Tick();
+        if (reply)
+            Deliver(reply);
+    }
+    ASSERT_EQ(form->State(), PREPARE_TEMP_EXTERN_ENABLE);
+    form->ButtonUpdateDeviceClick(nullptr);  // before register 12 is written
+    const std::size_t mark = Mark();
+
+    for (const char* reply : std::vector<const char*>{"61 05 01 E2 40 89", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                              "61 04 00 9E 03", "61 03 03 67", "61 06 00 00 A0 42 49", "61 06 00 00 20 42 C9",
+                              "61 06 A0 BB 0D 00 CF", "61 06 E0 93 04 00 DE", nullptr, "61 05 01 E2 40 89"}) {
+        Tick();
+        if (reply)
+            Deliver(reply);
+    }
+    Tick();  // SUCCESS finds register 12 wrong
+    EXPECT_EQ(form->State(), PREPARE_TEMP_SOURCE);
+    for (const std::string& said : TracedSince(mark))
+        EXPECT_NE(said.rfind("Transmitter programmed", 0), 0u);
+    const std::size_t rewrite = Mark();
+    Tick();
+    EXPECT_EQ(SentSince(rewrite), std::vector<std::string>{"TX: 62 05 3A 00 9E 3F"}) << "the pair is written again";
+}
+
 // A busy cursor over the window from the press until the outcome is shown or
 // the run is left some other way; the window's texts and controls stay.
 TEST_F(ProgrammingActionsTest, ABusyCursorShowsWhileARunIsUnderWay)

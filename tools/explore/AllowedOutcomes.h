@@ -12,6 +12,7 @@ enum class AllowedOutcome {
     UpdateWhileScanStartsOver,
     PortCannotBeOpened,
     RefusedValueShown,
+    FailedAcrossPutBack,
 };
 
 struct AllowedOutcomeText {
@@ -20,7 +21,7 @@ struct AllowedOutcomeText {
     std::string_view why;
 };
 
-constexpr std::array<AllowedOutcomeText, 3> AllowedOutcomes{{
+constexpr std::array<AllowedOutcomeText, 4> AllowedOutcomes{{
     {AllowedOutcome::UpdateWhileScanStartsOver, "update-while-scan-starts-over",
      "\"Update Transmitter\" was pressed after the session had turned back to port discovery (\"Read "
      "Transmitter\", a reply that came too late, a lost line) and before the scan recognised the transmitter "
@@ -32,6 +33,11 @@ constexpr std::array<AllowedOutcomeText, 3> AllowedOutcomes{{
     {AllowedOutcome::RefusedValueShown, "refused-value-shown",
      "The operator typed a threshold that is not a number. The field keeps its value and the application's "
      "standard message box says why, as for any error in an operator's action."},
+    {AllowedOutcome::FailedAcrossPutBack, "failed-across-put-back",
+     "During a run another transmitter was put on the cable and the first one put back. A read-back answered by "
+     "the other transmitter differs from the value written; the TXID asked before the run says \"DEVICE FAILED\" "
+     "shows the first transmitter on the line again, and nothing on the line tells the two read-backs apart. "
+     "The message is about the read-back it got; no write and no \"Transmitter programmed\" is excused."},
 }};
 
 constexpr const AllowedOutcomeText& TextOf(AllowedOutcome outcome)

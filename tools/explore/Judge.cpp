@@ -205,12 +205,23 @@ void Judge::JudgeProgrammed(const std::string& message)
 }
 
 // A device failure is real only when something failed: a reply lost or
-// spoiled on the line, a write the transmitter did not store as sent, or the
-// transmitter changed during the run.
+// spoiled on the line, or a write the transmitter did not store as sent. A
+// transmitter changed during the run is no device failure: the run must say
+// so, unless the one read is back on the line by the time it asks.
 void Judge::JudgeDeviceFailed()
 {
-    if (writesFaulty_ || changedDuringRun_ || line_.LineFaults() != lineFaultsAtRunStart_)
+    if (writesFaulty_ || line_.LineFaults() != lineFaultsAtRunStart_)
         return;
+    if (changedDuringRun_) {
+        const auto on = cable_.TxidOnLine();
+        if (on && std::to_string(*on) == WindowTxid()) {
+            allowed_.insert(AllowedOutcome::FailedAcrossPutBack);
+            return;
+        }
+        Violation("\"DEVICE FAILED\" after the transmitter at the cable's end changed, with " +
+                  (on ? "the transmitter with TXID " + std::to_string(*on) : std::string("none")) + " on the line");
+        return;
+    }
     Violation("\"DEVICE FAILED\" although every write landed as sent and every reply of the run arrived whole");
 }
 

@@ -278,10 +278,17 @@ TEST_F(JudgeTest, DeviceFailedOnlyAfterSomethingTrulyFailed)
          },
          false},
         {"writes not stored", [](JudgeTest& t) { t.judge->WritesFaulty(); }, false},
-        {"the transmitter changed", [](JudgeTest& t) { t.judge->CableEndChanged(); }, false},
+        {"the transmitter changed and was put back", [](JudgeTest& t) { t.judge->CableEndChanged(); }, false},
+        {"another transmitter on the line",
+         [](JudgeTest& t) {
+             t.judge->CableEndChanged();
+             t.cable.on = Other;
+         },
+         true},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
+        cable = TestCable{};
         judge = std::make_unique<explore::Judge>(*form, *line, cable);
         ReadCompletely();
         RunBegins();

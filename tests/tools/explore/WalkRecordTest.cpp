@@ -32,7 +32,7 @@ TEST(WalkRecordTest, RecordsArriveAsSentWhateverTheChunks)
                          {}};
     violating.outcome.violations = {"\"Transmitter programmed\" while register 26 holds 80", ""};
     violating.outcome.allowed = {explore::AllowedOutcome::UpdateWhileScanStartsOver,
-                                 explore::AllowedOutcome::ChangedAtCableEndDuringRun};
+                                 explore::AllowedOutcome::FailedAcrossPutBack};
     violating.outcome.traceTail = {"TX: 61 03 FC 60", "RX: 61 07 FC 01 E2 40 00 8B"};
     WalkRecord endedEarly{WalkRecord::Kind::Judged, {SUCCESS, {Event::TimerFires, Event::LateReply}}, {}, {}};
     endedEarly.outcome.notApplicableAt = 1;
