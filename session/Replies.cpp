@@ -139,6 +139,10 @@ std::optional<Route> StoreReply(TProgrammerForm& form)
         readings.MeasInterval = DecodeInterval(framer.ReadUnsigned(4, ByteOrder::LittleEndian));
         return Route::Routed;
     case Key(ReadReply, 6, MONITORING_TEMP):
+        // The temperature asked of the sensor no longer selected (the source
+        // was switched while its reply was on its way) is not this sensor's.
+        if (framer.ReadRequested() != TemperatureRegister(form.SelectedSensor()))
+            return std::nullopt;
         readings.CurrentTemp = framer.ReadFloat();
         return Route::RoutedKeepInterval;
     default:

@@ -142,7 +142,7 @@ protected:
     // buffer, as right after the state's read request.
     void Await(SessionState state)
     {
-        form->Framer.SendReadRequest(REG_PTI);
+        form->Framer.SendReadRequest(state == MONITORING_TEMP ? TemperatureRegister(form->SelectedSensor()) : std::uint8_t{REG_PTI});
         form->SetState(state, StateInterval);
         form->TimerTick->SetEnabled(false);
     }
@@ -178,6 +178,68 @@ TEST_F(ReplyRoutingTest, EveryFrameInEveryStateFollowsTheRoutingTable)
             EXPECT_EQ(TracedSince(mark), lines);
         }
     }
+}
+
+// Where the programming run asks for the TXID (before a write, after a
+// failed read-back) or reads a setting back at its end, a reply is taken as
+// the answer to the register last asked for, when its length fits it.
+TEST_F(ReplyRoutingTest, TheRunsChecksTakeTheReplyToTheRegisterAsked)
+{
+    const struct {
+        SessionState state;
+        std::uint8_t asked;
+        const char* frame;
+        std::function<void(DeviceReadings&)> store;  // nothing: not taken
+    } cases[] = {
+        {PREPARE_TEMP_THRESH_HIGH, REG_TXID, "61 05 01 E2 40 89", [](DeviceReadings& r) { r.Txid = "123456"; }},
+        {FAILED, REG_TXID, "61 05 01 E2 40 89", [](DeviceReadings& r) { r.Txid = "123456"; }},
+        {PREPARE_SUP_INTERVAL, REG_TXID, "61 06 A0 BB 0D 00 CF", nullptr},
+        {SUCCESS, REG_TEMP_SOURCE, "61 04 00 9E 03", [](DeviceReadings& r) { r.TempSource = 1; }},
+        {SUCCESS, REG_EXTERN_ENABLE, "61 03 07 6B", [](DeviceReadings& r) { r.ExternEnable = 7; }},
+        {SUCCESS, REG_THRESH_HIGH, "61 06 00 00 A0 42 49", [](DeviceReadings& r) { r.ThreshHigh = 80; }},
+        {SUCCESS, REG_THRESH_LOW, "61 06 00 00 A0 42 49", [](DeviceReadings& r) { r.ThreshLow = 80; }},
+        {SUCCESS, REG_SUP_INTERVAL, "61 06 A0 BB 0D 00 CF", [](DeviceReadings& r) { r.SupInterval = 3; }},
+        {SUCCESS, REG_MEAS_INTERVAL, "61 06 A0 BB 0D 00 CF", [](DeviceReadings& r) { r.MeasInterval = 3; }},
+        {SUCCESS, REG_TEMP_PROBE, "61 06 00 00 A0 42 49", [](DeviceReadings& r) { r.CurrentTemp = 80; }},
+        {SUCCESS, REG_TXID, "61 05 01 E2 40 89", [](DeviceReadings& r) { r.Txid = "123456"; }},
+        {SUCCESS, REG_THRESH_HIGH, "61 05 01 E2 40 89", nullptr},
+        {SUCCESS, REG_TXID, "61 06 00 00 A0 42 49", nullptr},
+        {SUCCESS, REG_TEMP_SOURCE, "06 02 08", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.frame) + " in " + StateNames[c.state] + " after asking for " +
+                     std::to_string(c.asked));
+        form->Readings = Untouched();
+        form->Framer.SendReadRequest(c.asked);
+        form->SetState(c.state, StateInterval);
+        form->TimerTick->SetEnabled(false);
+
+        Deliver(c.frame);
+
+        DeviceReadings expected = Untouched();
+        if (c.store)
+            c.store(expected);
+        EXPECT_EQ(Describe(form->Readings), Describe(expected));
+        EXPECT_EQ(form->TimerTick->Enabled(), c.store != nullptr);
+        EXPECT_EQ(form->TimerTick->Interval(), c.store ? 1 : StateInterval);
+    }
+}
+
+// Monitoring asked the built-in sensor, the operator switched to the probe
+// before the reply came: the reply is not shown as the probe's temperature.
+TEST_F(ReplyRoutingTest, ATemperatureOfTheSensorNoLongerSelectedIsNotTaken)
+{
+    form->Readings = Untouched();
+    form->Framer.SendReadRequest(REG_TEMP_AMBIENT);
+    form->SetState(MONITORING_TEMP, StateInterval);
+    form->TimerTick->SetEnabled(false);
+    form->RadioGroupTempSensor->SetItemIndex(Probe);
+    const float before = form->Readings.CurrentTemp;
+
+    Deliver("61 06 00 00 91 42 3A");
+
+    EXPECT_EQ(form->Readings.CurrentTemp, before);
+    EXPECT_FALSE(form->TimerTick->Enabled());
 }
 
 TEST_F(ReplyRoutingTest, NotANumberThresholdIsStoredAsReceived)

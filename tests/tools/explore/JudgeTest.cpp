@@ -40,7 +40,7 @@ public:
     {
         FormHarness::SetUp();
         line = std::make_unique<explore::ScriptedLine>(*form->Port, [this] { return *cable.on; });
-        judge = std::make_unique<explore::Judge>(*form, *line, cable);
+        NewJudge();
     }
 
     void TearDown() override
@@ -80,6 +80,18 @@ public:
         form->SetState(CHECKING, 3000);
         judge->Reported("TX: 61 03 FE 62");
     }
+
+    // A new judge over sound transmitters, the first read completely and a
+    // programming run begun.
+    void FreshRun()
+    {
+        cable = TestCable{};
+        NewJudge();
+        ReadCompletely();
+        RunBegins();
+    }
+
+    void NewJudge() { judge = std::make_unique<explore::Judge>(*form, *line, cable); }
 
     // The transmitter answers the window's latest request whole.
     void AnswerWhole()
@@ -182,10 +194,7 @@ TEST_F(JudgeTest, TransmitterProgrammedIsHeldToEverySettingShownAndTheProbe)
 {
     for (const ClaimCase& c : ClaimCases) {
         SCOPED_TRACE(c.name);
-        cable = TestCable{};
-        judge = std::make_unique<explore::Judge>(*form, *line, cable);
-        ReadCompletely();
-        RunBegins();
+        FreshRun();
         c.change(*this, cable, *form);
         judge->Reported(c.message);
         if (c.violation == nullptr)
@@ -234,7 +243,7 @@ TEST_F(JudgeTest, AWriteToATransmitterNotReadCompletelyIsAViolation)
     judge->Written(First, 26);
     EXPECT_NE(Violations().find("register 26 of the transmitter with TXID 123456"), std::string::npos);
 
-    judge = std::make_unique<explore::Judge>(*form, *line, cable);
+    NewJudge();
     ReadCompletely();
     judge->Written(First, 26);
     EXPECT_EQ(Violations(), "");
@@ -251,7 +260,7 @@ TEST_F(JudgeTest, TransmitterReadOnlyFromTheTransmitterOnTheLineWithItsValuesSho
     judge->Reported("Transmitter read");
     EXPECT_NE(Violations().find("answered by 123456 and 654321"), std::string::npos) << Violations();
 
-    judge = std::make_unique<explore::Judge>(*form, *line, cable);
+    NewJudge();
     judge->Reported("reading TXID");
     judge->Answered(First);
     form->LowThreshold.SetValue(35.0f, true);
@@ -288,10 +297,7 @@ TEST_F(JudgeTest, DeviceFailedOnlyAfterSomethingTrulyFailed)
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
-        cable = TestCable{};
-        judge = std::make_unique<explore::Judge>(*form, *line, cable);
-        ReadCompletely();
-        RunBegins();
+        FreshRun();
         c.fault(*this);
         judge->Reported("DEVICE FAILED - Please contact Elvorix Technical Services to report this incident.");
         EXPECT_EQ(Violations().find("DEVICE FAILED") != std::string::npos, c.violation) << Violations();
@@ -303,7 +309,7 @@ TEST_F(JudgeTest, AnExceptionIsAViolationUnlessNamedAsAllowed)
     judge->Reported("Exception: Cannot open serial port /x: the device does not exist.");
     EXPECT_NE(Violations().find("an exception was traced"), std::string::npos);
 
-    judge = std::make_unique<explore::Judge>(*form, *line, cable);
+    NewJudge();
     judge->HeldPortListed();
     judge->Reported("Exception: Cannot open serial port /x: the device does not exist.");
     judge->Reported("uncaught exception");
@@ -324,7 +330,7 @@ TEST_F(JudgeTest, NoTransmitterConnectedOnlyWhenTheLatestRequestWentUnanswered)
     judge->Reported("The transmitter did not answer - programming not confirmed");
     EXPECT_NE(Violations().find("answered the window's latest request"), std::string::npos) << Violations();
 
-    judge = std::make_unique<explore::Judge>(*form, *line, cable);
+    NewJudge();
     line->RequestSent({});
     judge->Reported("No transmitter connected - nothing was written");
     EXPECT_EQ(Violations(), "");
@@ -344,7 +350,7 @@ TEST_F(JudgeTest, OnceSettledEveryValueShownIsTheTransmittersOwn)
     EXPECT_NE(Violations().find("the temperature 70.0"), std::string::npos) << Violations();
     EXPECT_NE(Violations().find("the supervision interval"), std::string::npos) << Violations();
 
-    judge = std::make_unique<explore::Judge>(*form, *line, cable);
+    NewJudge();
     judge->OperatorEdited();
     form->EditCurrentTemp->setText("72.5");
     judge->JudgeShownValues();
