@@ -142,7 +142,11 @@ protected:
     // buffer, as right after the state's read request.
     void Await(SessionState state)
     {
-        form->Framer.SendReadRequest(state == MONITORING_TEMP ? TemperatureRegister(form->SelectedSensor()) : std::uint8_t{REG_PTI});
+        // Monitoring's temperature is taken only as the answer to its own request.
+        std::uint8_t asked = REG_PTI;
+        if (state == MONITORING_TEMP)
+            asked = TemperatureRegister(form->SelectedSensor());
+        form->Framer.SendReadRequest(asked);
         form->SetState(state, StateInterval);
         form->TimerTick->SetEnabled(false);
     }
