@@ -7,15 +7,17 @@
 #   build-windows.sh --no-tests  build and package only
 #
 # Results in build/windows: kw3608-programmer-<version>-win64.exe (installer)
-# and .zip. Exit status 3 when there is no Qt for Windows yet.
+# and .zip. Exit status 3 when there is no Qt for Windows yet and none can be
+# restored from the prebuilt archive (see build-qt-windows.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 run_tests=1
 [ "${1:-}" = "--no-tests" ] && run_tests=0
 
 prefix="$(bash "$root/scripts/build-qt-windows.sh" --path)"
-if [ ! -f "$prefix/kw3608-prefix-complete" ]; then
-  echo "No Qt for Windows in $prefix; bash scripts/build-qt-windows.sh builds it (about an hour)"
+# A missing prefix is restored from the prebuilt archive when it can be.
+if ! why="$(bash "$root/scripts/build-qt-windows.sh" --restore)"; then
+  echo "No Qt for Windows in $prefix ($why); bash scripts/build-qt-windows.sh builds it (about an hour)"
   exit 3
 fi
 bash "$root/scripts/install-deps.sh" g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \

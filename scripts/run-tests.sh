@@ -8,9 +8,12 @@
 #   run-tests.sh --windows       the Windows build: cross-built with its suite,
 #                                the suite under Wine, the installer and zip,
 #                                and the installed program under Wine against
-#                                the simulator; skipped (with a line saying so)
-#                                while there is no Qt for Windows
-#                                (scripts/build-qt-windows.sh builds it)
+#                                the simulator. Qt for Windows is restored
+#                                from the prebuilt archive when the cache
+#                                lacks it (scripts/build-qt-windows.sh); when
+#                                it cannot be had, the stage fails with the
+#                                reason in CI (CI=true) and is skipped with a
+#                                line saying so elsewhere
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 mode="${1:-}"
@@ -30,11 +33,17 @@ case "$mode" in
     export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
     ;;
   --windows)
-    prefix="$(bash "$root/scripts/build-qt-windows.sh" --path)"
-    if [ ! -f "$prefix/kw3608-prefix-complete" ]; then
-      echo "Windows stage skipped: no Qt for Windows in $prefix (bash scripts/build-qt-windows.sh builds it, about an hour)"
+    # Building Qt takes an hour, more than CI allows beside the other stages:
+    # only a restore is tried here.
+    if ! why="$(bash "$root/scripts/build-qt-windows.sh" --restore)"; then
+      if [ "${CI:-}" = true ]; then
+        echo "Windows stage FAILED: no Qt for Windows: $why"
+        exit 1
+      fi
+      echo "Windows stage skipped: no Qt for Windows ($why; bash scripts/build-qt-windows.sh builds it, about an hour)"
       exit 0
     fi
+    echo "$why"
     bash "$root/scripts/install-deps.sh" xvfb xauth x11-utils
     bash "$root/scripts/build-windows.sh"
     cmake --build "${HOST_BUILD_DIR:-$root/build/host-tools}" --target kw3608-sim -j"$(nproc)"
