@@ -44,11 +44,21 @@ case "$mode" in
       exit 0
     fi
     echo "$why"
-    bash "$root/scripts/install-deps.sh" xvfb xauth x11-utils
+    bash "$root/scripts/install-deps.sh" xvfb xauth x11-utils unzip
     bash "$root/scripts/build-windows.sh"
+    # The install check upgrades over an older version: these sources packed
+    # with the version below this one (most objects come from ccache).
+    version="$(sed -nE 's/^set\(KW3608_VERSION ([0-9]+\.[0-9]+\.[0-9]+)\)$/\1/p' "$root/CMakeLists.txt")"
+    older="$(echo "$version" | awk -F. '{ if ($3 > 0) print $1 "." $2 "." $3 - 1;
+      else if ($2 > 0) print $1 "." $2 - 1 ".9"; else print $1 - 1 ".9.9" }')"
+    older_build="$root/build/windows-$older"
+    BUILD_DIR="$older_build" KW3608_VERSION_OVERRIDE="$older" \
+      bash "$root/scripts/build-windows.sh" --package-only > "$older_build.log" 2>&1 ||
+      { tail -20 "$older_build.log"; echo "the $older installer could not be built"; exit 1; }
     cmake --build "${HOST_BUILD_DIR:-$root/build/host-tools}" --target kw3608-sim -j"$(nproc)"
-    installer="$(ls "${BUILD_DIR:-$root/build/windows}"/kw3608-programmer-*-win64.exe)"
-    bash "$root/scripts/check-windows-install.sh" "$installer" "${HOST_BUILD_DIR:-$root/build/host-tools}/tools/simulator/kw3608-sim"
+    installer="$(ls "${BUILD_DIR:-$root/build/windows}/kw3608-programmer-$version-win64.exe")"
+    bash "$root/scripts/check-windows-install.sh" "$installer" "$older_build/kw3608-programmer-$older-win64.exe" \
+      "${HOST_BUILD_DIR:-$root/build/host-tools}/tools/simulator/kw3608-sim"
     exit 0
     ;;
   --fuzz)
