@@ -28,9 +28,15 @@
 #   7. reading: the reply is received, the transmitter's TXID and the rest
 #      of the read follow, and that read is timed against the benchmarks'
 #      floor for it; monitoring begins;
-#   8. the line goes away while monitoring: the program says so on its
+#   8. programming through the window with the mouse and keys, as a
+#      technician does: a new high threshold typed into its field, Update
+#      Transmitter clicked; the program says "Transmitter programmed" and the
+#      simulator received that value for the register;
+#   9. the line goes away while monitoring: the program says so on its
 #      status line and trace, and scans again;
-#   9. the programmer closed, the uninstaller run silently removes every file,
+#  10. at 144 dpi (Wine's LogPixels), the programmer's window is 1.2 times the
+#      form's described size (562 x 294), as at 96 dpi it is 0.8 times;
+#  11. the programmer closed, the uninstaller run silently removes every file,
 #      the Start-menu entries and the registry key, and leaves the user's
 #      documents alone.
 # Nothing here waits a fixed time and calls it a pass: every wait is for a
@@ -107,7 +113,8 @@ apps_entries() {
 # Every file under Program Files with its content and inode change time:
 # a file written again, even with the same bytes, shows a new change time.
 file_states() { (cd "$installed" && find . -type f -exec stat -c '%Z %n' {} + | sort -k2 && find . -type f -exec sha256sum {} + | sort -k2); }
-program_windows() { xwininfo -root -tree 2>/dev/null | grep -c '"KW3608 Programmer App' || true; }
+program_window_up() { xwininfo -root -tree 2>/dev/null | grep -q '"KW3608 Programmer App'; }
+program_window_gone() { ! program_window_up; }
 start_programmer() {
   WINEDEBUG=+debugstr,+comm wine "C:\\Program Files\\KW3608 Programmer\\kw3608-programmer.exe" \
     > "$work/program.out" 2> "$work/program.log" &
@@ -118,7 +125,7 @@ start_programmer() {
 close_programmer() {
   kill "$program_pid" 2>/dev/null || true
   wait "$program_pid" 2>/dev/null || true
-  wait_until 20 test "$(program_windows)" = 0 || fail "the programmer's window stayed after it was ended"
+  wait_until 20 program_window_gone || fail "the programmer's window stayed after it was ended"
 }
 
 # 1. The older version, silently.
@@ -137,7 +144,7 @@ echo "1. $older_version installed silently: $(find "$installed" -type f | wc -l)
 
 # 2. The new installer while the older programmer runs: refused, nothing changed.
 start_programmer
-wait_until 60 test "$(program_windows)" != 0 || fail "no $older_version programmer window"
+wait_until 60 program_window_up || fail "no $older_version programmer window; its log ends: $(tail -5 "$work/program.log")"
 file_states > "$work/files-before"
 status=0
 wine "$installer" /S > "$work/install-refused.log" 2>&1 || status=$?
@@ -160,8 +167,23 @@ package="$(dirname "$(find "$work/package" -name kw3608-programmer.exe | head -1
 (cd "$installed" && find . -type f ! -name Uninstall.exe | sort) > "$work/installed-files"
 diff "$work/package-files" "$work/installed-files" > "$work/files.diff" ||
   fail "the installed files are not the $version package's: $(grep '^[<>]' "$work/files.diff" | head -3 | tr '\n' ' ')"
+# Byte for byte, but for a program's or DLL's time stamp and checksum, which
+# each packaging's strip writes anew.
+same_but_pe_stamp() {
+  python3 - "$1" "$2" <<'PYTHON'
+import struct, sys
+def body(path):
+    data = bytearray(open(path, 'rb').read())
+    if data[:2] == b'MZ':
+        pe = struct.unpack_from('<I', data, 0x3C)[0]
+        data[pe + 8:pe + 12] = bytes(4)    # the COFF header's time stamp
+        data[pe + 88:pe + 92] = bytes(4)   # the optional header's checksum
+    return data
+sys.exit(body(sys.argv[1]) != body(sys.argv[2]))
+PYTHON
+}
 while read -r file; do
-  cmp -s "$package/$file" "$installed/$file" || fail "$file is not the $version package's"
+  same_but_pe_stamp "$package/$file" "$installed/$file" || fail "$file is not the $version package's"
 done < "$work/package-files"
 [ "$(apps_entries)" = "$version" ] || fail "after the upgrade Apps and Features shows: $(apps_entries | tr '\n' ' ')"
 echo "3. closed: the $version installer (/S) upgraded in place: all $(wc -l < "$work/package-files") files the $version package's, none of $older_version's left; one entry in Apps and Features, version $version"
@@ -180,7 +202,7 @@ echo "   COM7 -> $pty (kw3608-sim, TXID 123456)"
 
 # 4. The installed programmer, started as the Start-menu entry starts it.
 start_programmer
-wait_until 60 test "$(program_windows)" != 0 || fail "no programmer window; its log ends: $(tail -5 "$work/program.log")"
+wait_until 60 program_window_up || fail "no programmer window; its log ends: $(tail -5 "$work/program.log")"
 echo "4. window up: $(xwininfo -root -tree | grep -o '"KW3608 Programmer App[^"]*"' | head -1)"
 
 # The trace, one line an event, as Wine quotes it ("...") without the quotes.
@@ -241,16 +263,56 @@ if [ -n "$screenshot" ]; then
   import -display "$display" -window "$window" "$screenshot"
   echo "Screenshot: $screenshot"
 fi
-# 8. The line goes away while monitoring (the simulator ends, its terminal
+# 8. Programming through the window: the mouse into the High field, the keys
+# for a new value, the mouse on Update Transmitter. The places are Form.ui's,
+# at the window's scale (its width against the form's described 562).
+window="$(xwininfo -root -tree | grep '"KW3608 Programmer App' | awk '{ print $1 }' | head -1)"
+width="$(xwininfo -id "$window" | awk '/Width:/ { print $2 }')"
+at() { awk -v w="$width" -v x="$1" -v y="$2" 'BEGIN { printf "%d %d", x * w / 562, y * w / 562 }'; }
+high_writes() { grep -c '^<- 62 [0-9A-F][0-9A-F] 1A ' "$work/sim.log" || true; }
+writes_before="$(high_writes)"
+# shellcheck disable=SC2046
+xdotool mousemove --window "$window" $(at 130 166) click --repeat 3 1   # High, its text selected
+xdotool type --delay 50 "85"
+xdotool key Tab
+# shellcheck disable=SC2046
+xdotool mousemove --window "$window" $(at 315 243) click 1              # Update Transmitter
+programmed() { trace | grep > /dev/null ': Transmitter programmed - '; }
+wait_until 60 programmed || { trace | tail -5; fail "programming through the window did not end in \"Transmitter programmed\""; }
+[ "$(high_writes)" -gt "$writes_before" ] || fail "the simulator received no write of the high threshold"
+# The last write of register 1A: its four value bytes, a little-endian float.
+written="$(grep '^<- 62 [0-9A-F][0-9A-F] 1A ' "$work/sim.log" | tail -1 | awk '{ print $5 $6 $7 $8 }')"
+value="$(python3 -c "import struct, sys; print(round(struct.unpack('<f', bytes.fromhex(sys.argv[1]))[0], 2))" "$written")"
+[ "$value" = 85.0 ] || fail "the simulator's high threshold was written as $value, not the 85 typed"
+echo "8. programmed through the window (mouse and keys, the window ${width} px wide): $(trace | grep -m1 -o 'Transmitter programmed - .*'); the simulator's high threshold written as $value"
+
+# 9. The line goes away while monitoring (the simulator ends, its terminal
 # hangs up, as a cable pulled out): the program says so and scans again.
 kill "$simulator_pid"
 closed() { trace | grep > /dev/null ': COM7 closed: '; }
 wait_until 15 closed || { trace | tail -5; fail "the program did not notice COM7's line going away"; }
 rescan() { trace | sed -n '/: COM7 closed: /,$p' | grep > /dev/null ': collecting system serial port information$'; }
 wait_until 15 rescan || fail "the program did not scan again after COM7 went away"
-echo "8. line gone while monitoring: $(trace | grep -m1 -o 'COM7 closed: .*'); the scan began again"
+echo "9. line gone while monitoring: $(trace | grep -m1 -o 'COM7 closed: .*'); the scan began again"
 
-# 9. The programmer closed, the uninstaller silently. Anything in the user's
+# 10. At 144 dpi: the window scaled 1.2 times the form's described size.
+close_programmer
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f > /dev/null 2>&1
+wineserver -k; wineserver -w
+start_programmer
+wait_until 60 program_window_up || fail "no programmer window at 144 dpi"
+window="$(xwininfo -root -tree | grep '"KW3608 Programmer App' | awk '{ print $1 }' | head -1)"
+size="$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')"
+awk -v s="$size" 'BEGIN { split(s, d, "x"); exit !(d[1] >= 562 * 1.2 - 2 && d[1] <= 562 * 1.2 + 2 && d[2] >= 294 * 1.2 - 2 && d[2] <= 294 * 1.2 + 2) }' ||
+  fail "at 144 dpi the window is $size, not 1.2 times 562 x 294 (674 x 353)"
+if [ -n "$screenshot" ]; then
+  sleep 2  # a fixed pause only for the picture's sake: the window's first paint
+  import -display "$display" -window "$window" "${screenshot%.png}-144dpi.png"
+  echo "Screenshot: ${screenshot%.png}-144dpi.png"
+fi
+echo "10. at 144 dpi the window is $size: 1.2 times the form's 562 x 294"
+
+# 11. The programmer closed, the uninstaller silently. Anything in the user's
 # documents stays: a technician's notes in a folder named as the program.
 close_programmer
 documents="$(find "$WINEPREFIX/drive_c/users" -maxdepth 2 -name Documents -type d | head -1)"
@@ -262,7 +324,7 @@ wine "C:\\Program Files\\KW3608 Programmer\\Uninstall.exe" /S > "$work/uninstall
 [ "$status" = 0 ] || fail "the uninstaller ended with status $status"
 # It copies itself out of the folder and runs from there: its end is the server's.
 wineserver -w
-left="$(find "$installed" -type f 2>/dev/null | wc -l)"
+left="$( (find "$installed" -type f 2>/dev/null || true) | wc -l)"
 [ "$left" = 0 ] || fail "$left files left under Program Files: $(find "$installed" -type f | head -3 | tr '\n' ' ')"
 menu="$(find "$WINEPREFIX/drive_c" -path "*Start Menu*" -iname "*KW3608*" | head -1)"
 [ -z "$menu" ] || fail "a Start-menu entry is left: $menu"
@@ -270,5 +332,5 @@ menu="$(find "$WINEPREFIX/drive_c" -path "*Start Menu*" -iname "*KW3608*" | head
 [ -z "$(apps_entries)" ] || fail "Apps and Features still shows: $(apps_entries | tr '\n' ' ')"
 [ "$(cat "$documents/KW3608 Programmer/notes.txt" 2>/dev/null)" = "TXID 123456 set to 15 s" ] ||
   fail "the uninstaller touched the user's documents"
-echo "9. uninstalled silently: no file under Program Files, no Start-menu entry, no registry key; the user's documents left alone"
+echo "11. uninstalled silently: no file under Program Files, no Start-menu entry, no registry key; the user's documents left alone"
 echo "Windows install check passed"

@@ -44,7 +44,7 @@ case "$mode" in
       exit 0
     fi
     echo "$why"
-    bash "$root/scripts/install-deps.sh" xvfb xauth x11-utils unzip
+    bash "$root/scripts/install-deps.sh" xvfb xauth x11-utils unzip xdotool
     bash "$root/scripts/build-windows.sh"
     # The install check upgrades over an older version: these sources packed
     # with the version below this one (most objects come from ccache).
