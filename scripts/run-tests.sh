@@ -8,12 +8,14 @@
 #   run-tests.sh --windows       the Windows build: cross-built with its suite,
 #                                the suite under Wine, the installer and zip,
 #                                and the installed program under Wine against
-#                                the simulator. Qt for Windows is restored
-#                                from the prebuilt archive when the cache
-#                                lacks it (scripts/build-qt-windows.sh); when
-#                                it cannot be had, the stage fails with the
-#                                reason in CI (CI=true) and is skipped with a
-#                                line saying so elsewhere
+#                                the simulator (installed over an older
+#                                version, programmed, uninstalled). Qt for
+#                                Windows is restored from the prebuilt archive
+#                                when the cache lacks it
+#                                (scripts/build-qt-windows.sh); when it cannot
+#                                be had, the stage fails with the reason in CI
+#                                (CI=true) and is skipped with a line saying so
+#                                elsewhere
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 mode="${1:-}"
