@@ -1,23 +1,30 @@
 #!/usr/bin/env bash
 # Builds Qt Base and Qt Serial Port 6.4.2 for 64-bit Windows (MinGW-w64) into a
-# prefix outside the tree, once: a finished prefix is reused.
+# prefix outside the tree, once: a finished prefix is reused, and a missing one
+# is restored from the prebuilt archive when there is one that can be trusted.
 #
-#   build-qt-windows.sh          build the prefix, or say it is there
-#   build-qt-windows.sh --path   print the prefix's folder and nothing else
+#   build-qt-windows.sh            restore the prefix or build it, or say it is there
+#   build-qt-windows.sh --restore  restore it or say why not (never builds);
+#                                  exit status 0 when the prefix is ready
+#   build-qt-windows.sh --path     print the prefix's folder and nothing else
 #
 # The prefix is $KW3608_QT_WINDOWS, by default ~/.cache/kw3608/qt-6.4.2-mingw-w64
-# (or under $XDG_CACHE_HOME). Only what the programmer and its tests use is
-# built: Core, Gui, Widgets, Test, the Windows platform and style plugins and
-# Serial Port. Sources: Debian's source package of Qt Base (the version Debian
-# builds the Linux Qt from); Qt Serial Port from Debian's source package when
-# the archive has it, otherwise from $KW3608_QTSERIALPORT_SOURCE (by default the
-# release archive in ../shared/third_party beside the project).
-# About an hour on two cores.
+# (or under $XDG_CACHE_HOME). The archive is $KW3608_QT_WINDOWS_ARCHIVE, by
+# default qt-6.4.2-mingw-w64-prefix.tar.xz in ../shared/third_party beside the
+# project; it is restored only when its SHA-256 matches the .sha256 file beside
+# it. Only what the programmer and its tests use is built: Core, Gui, Widgets,
+# Test, the Windows platform and style plugins and Serial Port. Sources:
+# Debian's source package of Qt Base (the version Debian builds the Linux Qt
+# from); Qt Serial Port from Debian's source package when the archive has it,
+# otherwise from $KW3608_QTSERIALPORT_SOURCE (by default the release archive in
+# ../shared/third_party beside the project). About an hour on two cores.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 version=6.4.2
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/kw3608"
 prefix="${KW3608_QT_WINDOWS:-$cache/qt-$version-mingw-w64}"
+
+archive="${KW3608_QT_WINDOWS_ARCHIVE:-$(dirname "$root")/shared/third_party/qt-$version-mingw-w64-prefix.tar.xz}"
 
 if [ "${1:-}" = "--path" ]; then
   echo "$prefix"
@@ -27,6 +34,61 @@ if [ -f "$prefix/kw3608-prefix-complete" ]; then
   echo "Qt $version for Windows is ready in $prefix ($(cat "$prefix/kw3608-prefix-complete"))"
   exit 0
 fi
+
+# Restores the prefix from the archive; says why not and fails when it cannot.
+restore() {
+  if [ ! -f "$archive" ]; then
+    echo "No prebuilt Qt for Windows to restore: $archive is missing"
+    return 1
+  fi
+  if [ ! -f "$archive.sha256" ]; then
+    echo "No prebuilt Qt for Windows to restore: $archive.sha256 is missing, so the archive cannot be checked"
+    return 1
+  fi
+  local expected actual
+  expected="$(awk '{ print $1; exit }' "$archive.sha256")"
+  actual="$(sha256sum "$archive" | awk '{ print $1 }')"
+  if [ "$actual" != "$expected" ]; then
+    echo "Not restoring Qt for Windows: $archive has SHA-256 $actual, its .sha256 file says ${expected:-nothing}"
+    return 1
+  fi
+  # Unpacked beside the prefix and moved into place whole, so an interrupted
+  # restore never leaves a prefix that looks finished.
+  local unpack
+  mkdir -p "$(dirname "$prefix")"
+  unpack="$(mktemp -d "$(dirname "$prefix")/.restore.XXXXXX")"
+  if ! tar -xJf "$archive" -C "$unpack" || [ ! -f "$unpack/qt-$version-mingw-w64/kw3608-prefix-complete" ]; then
+    rm -rf "$unpack"
+    echo "Not restoring Qt for Windows: $archive does not hold a finished qt-$version-mingw-w64 prefix"
+    return 1
+  fi
+  local unpacked="$unpack/qt-$version-mingw-w64"
+  # Qt's CMake files find everything relative to themselves, except the chained
+  # toolchain file, named by the absolute path the prefix was built in: point
+  # it to this prefix's own copy when it lands elsewhere.
+  local toolchain_entry built_in
+  toolchain_entry="$(grep -ho '__qt_initially_configured_toolchain_file "[^"]*"' \
+    "$unpacked/lib/cmake/Qt6/qt.toolchain.cmake" | head -1 | cut -d'"' -f2)"
+  built_in="$(dirname "$toolchain_entry")"
+  if [ -n "$toolchain_entry" ] && [ "$built_in" != "$prefix" ]; then
+    grep -rlF "$built_in" "$unpacked/lib/cmake" | xargs -r sed -i "s|$built_in|$prefix|g"
+  fi
+  rm -rf "$prefix"
+  mv "$unpacked" "$prefix"
+  rm -rf "$unpack"
+  echo "$(cat "$prefix/kw3608-prefix-complete"); restored from $(basename "$archive") $(date -u +%Y-%m-%d)" \
+    > "$prefix/kw3608-prefix-complete"
+  echo "Qt $version for Windows restored into $prefix from $archive (SHA-256 matches)"
+}
+
+if [ "${1:-}" = "--restore" ]; then
+  restore
+  exit
+fi
+if restore; then
+  exit 0
+fi
+echo "Building Qt $version for Windows instead (about an hour)"
 
 started=$(date +%s)
 # Host tools (moc, rcc, uic, syncqt and the Qt6HostInfo package) come from

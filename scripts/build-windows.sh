@@ -3,19 +3,27 @@
 # MinGW-w64 against the Qt that scripts/build-qt-windows.sh puts in the cache,
 # runs the suite under Wine, and packs the installer and the zip.
 #
-#   build-windows.sh             build, run the tests under Wine, package
-#   build-windows.sh --no-tests  build and package only
+#   build-windows.sh                build, run the tests under Wine, package
+#   build-windows.sh --no-tests     build and package only
+#   build-windows.sh --package-only the programmer and its packages, no tests
 #
-# Results in build/windows: kw3608-programmer-<version>-win64.exe (installer)
-# and .zip. Exit status 3 when there is no Qt for Windows yet.
+# Results in build/windows (BUILD_DIR): kw3608-programmer-<version>-win64.exe
+# (installer) and .zip. KW3608_VERSION_OVERRIDE builds the same sources as
+# another version (the install check's older one). Exit status 3 when there is no Qt for Windows yet and none can be
+# restored from the prebuilt archive (see build-qt-windows.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 run_tests=1
-[ "${1:-}" = "--no-tests" ] && run_tests=0
+build_tests=ON
+case "${1:-}" in
+  --no-tests) run_tests=0 ;;
+  --package-only) run_tests=0; build_tests=OFF ;;
+esac
 
 prefix="$(bash "$root/scripts/build-qt-windows.sh" --path)"
-if [ ! -f "$prefix/kw3608-prefix-complete" ]; then
-  echo "No Qt for Windows in $prefix; bash scripts/build-qt-windows.sh builds it (about an hour)"
+# A missing prefix is restored from the prebuilt archive when it can be.
+if ! why="$(bash "$root/scripts/build-qt-windows.sh" --restore)"; then
+  echo "No Qt for Windows in $prefix ($why); bash scripts/build-qt-windows.sh builds it (about an hour)"
   exit 3
 fi
 bash "$root/scripts/install-deps.sh" g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
@@ -23,9 +31,15 @@ bash "$root/scripts/install-deps.sh" g++-mingw-w64-x86-64-posix gcc-mingw-w64-x8
 source "$root/scripts/ccache-env.sh"
 
 # The icons are rendered at build time by a program of this machine's build.
+# It is configured only when its folder is new or this script (which holds its
+# options) changed since; a changed CMakeLists.txt or .cmake file is seen by
+# the build itself, which configures again before building.
 host="${HOST_BUILD_DIR:-$root/build/host-tools}"
-cmake -S "$root" -B "$host" -DCMAKE_BUILD_TYPE=Release -DKW3608_BUILD_TESTS=OFF \
-  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache > /dev/null
+if [ ! -f "$host/CMakeCache.txt" ] || [ "$0" -nt "$host/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$host" -DCMAKE_BUILD_TYPE=Release -DKW3608_BUILD_TESTS=OFF \
+    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache > /dev/null
+  touch "$host/CMakeCache.txt"
+fi
 cmake --build "$host" --target kw3608-render-icon -j"$(nproc)"
 
 # Boost is header-only here: its own folder, without the Linux headers beside it.
@@ -36,7 +50,8 @@ ln -sfn /usr/include/boost "$build/boost-only/boost"
 # Qt's toolchain file for the prefix chains to MinGW-w64's (cmake/).
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DKW3608_BUILD_TESTS=ON \
+  -DCMAKE_BUILD_TYPE=Release -DKW3608_BUILD_TESTS=$build_tests \
+  -DKW3608_VERSION_OVERRIDE="${KW3608_VERSION_OVERRIDE:-}" \
   -DKW3608_HOST_RENDER_ICON="$host/packaging/kw3608-render-icon" \
   -DBoost_INCLUDE_DIR="$build/boost-only" \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache

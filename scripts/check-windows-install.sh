@@ -1,28 +1,44 @@
 #!/usr/bin/env bash
-# Installs the Windows programmer as a technician would and starts it against
-# the simulated transmitter, under Wine, in a fresh Wine prefix on a virtual X
-# display:
+# Installs the Windows programmer as a technician would, over an older version,
+# and starts it against the simulated transmitter, under Wine, in a fresh Wine
+# prefix on a virtual X display:
 #
-#   check-windows-install.sh INSTALLER SIMULATOR [SCREENSHOT.png]
+#   check-windows-install.sh INSTALLER OLDER_INSTALLER SIMULATOR [SCREENSHOT.png]
 #
-# INSTALLER is kw3608-programmer-<version>-win64.exe, SIMULATOR the Linux
-# kw3608-sim. Checks, each on its own line:
-#   1. the installer runs silently (/S) and leaves the programmer under
+# INSTALLER is kw3608-programmer-<version>-win64.exe (its .zip beside it holds
+# the same files), OLDER_INSTALLER the same for an older version, SIMULATOR the
+# Linux kw3608-sim. Checks, each on its own line:
+#   1. the older installer runs silently (/S) and leaves the programmer under
 #      Program Files, a Start-menu entry and an uninstaller registered with
 #      Windows;
-#   2. the installed programmer's window comes up;
-#   3. this machine's own serial ports, which Wine lists as COM ports too, are
+#   2. while the older programmer runs, the new installer run silently refuses:
+#      a non-zero exit status, and every installed file as it was (content and
+#      inode change time) with Apps and Features still showing the old version;
+#   3. with the programmer closed, the new installer run silently upgrades in
+#      place: every file the new package's and none of the old left, one entry
+#      in Apps and Features, with the new version;
+#   4. the installed programmer's window comes up;
+#   5. this machine's own serial ports, which Wine lists as COM ports too, are
 #      replaced by a device that is no serial line (see below): the program
 #      says it cannot open them and its scan goes on;
-#   4. it finds COM7 (registered with Wine as the simulator's pseudo-terminal),
+#   6. it finds COM7 (registered with Wine as the simulator's pseudo-terminal),
 #      opens it and sends its first request, which the simulator receives
 #      (from the program's trace, OutputDebugStringA shown by WINEDEBUG=+debugstr,
 #      and the simulator's own frame log);
-#   5. reading: the reply is received, the transmitter's TXID and the rest
+#   7. reading: the reply is received, the transmitter's TXID and the rest
 #      of the read follow, and that read is timed against the benchmarks'
 #      floor for it; monitoring begins;
-#   6. the line goes away while monitoring: the program says so on its
-#      status line and trace, and scans again.
+#   8. programming through the window with the mouse and keys, as a
+#      technician does: a new high threshold typed into its field, Update
+#      Transmitter clicked; the program says "Transmitter programmed" and the
+#      simulator received that value for the register;
+#   9. the line goes away while monitoring: the program says so on its
+#      status line and trace, and scans again;
+#  10. at 144 dpi (Wine's LogPixels), the programmer's window is 1.2 times the
+#      form's described size (562 x 294), as at 96 dpi it is 0.8 times;
+#  11. the programmer closed, the uninstaller run silently removes every file,
+#      the Start-menu entries and the registry key, and leaves the user's
+#      documents alone.
 # Nothing here waits a fixed time and calls it a pass: every wait is for a
 # named event, with a deadline that fails the check.
 #
@@ -43,18 +59,21 @@ for device in /dev/ttyS* /dev/ttyUSB* /dev/ttyACM*; do
   covered+=("$device")
 done
 installer="$(realpath "$1")"
-simulator="$(realpath "$2")"
-screenshot="${3:-}"
+older_installer="$(realpath "$2")"
+simulator="$(realpath "$3")"
+screenshot="${4:-}"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+version_of() { basename "$1" | sed -E 's/^kw3608-programmer-(.*)-win64\.exe$/\1/'; }
+version="$(version_of "$installer")"
+older_version="$(version_of "$older_installer")"
+[ "$version" != "$older_version" ] || { echo "FAILED: both installers are version $version"; exit 1; }
 
 work="$(mktemp -d)"
-export WINEPREFIX="$work/wineprefix"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
 display=":$(( 90 + RANDOM % 100 ))"
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  WINEPREFIX="$WINEPREFIX" wineserver -k 2>/dev/null || true
+  [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -76,22 +95,98 @@ pids+=($!)
 export DISPLAY="$display"
 wait_until 20 xdpyinfo > /dev/null 2>&1 || fail "the virtual display did not start"
 
-wineboot --init > "$work/wineboot.log" 2>&1 || fail "wineboot: $(tail -3 "$work/wineboot.log")"
-wineserver -w  # wineboot returns before the prefix is written
+# shellcheck source=../tests/windows/wine-prefix.sh
+source "$root/tests/windows/wine-prefix.sh"
+export WINEDEBUG=-all
+wine_prefix_start "$work/wineprefix" 2> "$work/wineboot.err" || fail "wineboot: $(cat "$work/wineboot.err")"
 echo "Wine: $(wine --version), fresh prefix"
 
-# 1. The installer, silently.
-wine "$installer" /S > "$work/install.log" 2>&1 || fail "the installer ended with status $?"
 installed="$WINEPREFIX/drive_c/Program Files/KW3608 Programmer"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\KW3608 Programmer'
+# Apps and Features: the entries named KW3608 Programmer, each with its version.
+apps_entries() {
+  wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null | tr -d '\r' |
+    awk '/^HKEY/ { key = $0 } /DisplayName.*KW3608 Programmer/ { named[key] = 1 }
+         /DisplayVersion/ { version[key] = $NF }
+         END { for (k in named) print version[k] }'
+}
+# Every file under Program Files with its content and inode change time:
+# a file written again, even with the same bytes, shows a new change time.
+file_states() { (cd "$installed" && find . -type f -exec stat -c '%Z %n' {} + | sort -k2 && find . -type f -exec sha256sum {} + | sort -k2); }
+program_window_up() { xwininfo -root -tree 2>/dev/null | grep -q '"KW3608 Programmer App'; }
+program_window_gone() { ! program_window_up; }
+start_programmer() {
+  WINEDEBUG=+debugstr,+comm wine "C:\\Program Files\\KW3608 Programmer\\kw3608-programmer.exe" \
+    > "$work/program.out" 2> "$work/program.log" &
+  program_pid=$!
+  pids+=($program_pid)
+}
+# Ends the programmer (its Wine process) and waits until Wine let go of its files.
+close_programmer() {
+  kill "$program_pid" 2>/dev/null || true
+  wait "$program_pid" 2>/dev/null || true
+  wait_until 20 program_window_gone || fail "the programmer's window stayed after it was ended"
+}
+
+# 1. The older version, silently.
+status=0
+wine "$older_installer" /S > "$work/install-older.log" 2>&1 || status=$?
+[ "$status" = 0 ] || fail "the $older_version installer ended with status $status"
 [ -f "$installed/kw3608-programmer.exe" ] || fail "no kw3608-programmer.exe under Program Files"
 [ -f "$installed/platforms/qwindows.dll" ] || fail "no Windows platform plugin installed"
 shortcut="$(find "$WINEPREFIX/drive_c" -path "*Start Menu*" -name "KW3608 Programmer.lnk" | head -1)"
 [ -n "$shortcut" ] || fail "no Start-menu entry"
-uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\KW3608 Programmer'
 wine reg query "$uninstall_key" /v UninstallString > "$work/reg.log" 2>&1 ||
   fail "no uninstaller registered with Windows ($uninstall_key)"
 [ -f "$installed/Uninstall.exe" ] || fail "no Uninstall.exe"
-echo "1. installed silently: $(find "$installed" -type f | wc -l) files under Program Files, Start-menu entry, uninstaller registered"
+[ "$(apps_entries)" = "$older_version" ] || fail "Apps and Features shows: $(apps_entries | tr '\n' ' ')"
+echo "1. $older_version installed silently: $(find "$installed" -type f | wc -l) files under Program Files, Start-menu entry, uninstaller registered"
+
+# 2. The new installer while the older programmer runs: refused, nothing changed.
+start_programmer
+wait_until 60 program_window_up || fail "no $older_version programmer window; its log ends: $(tail -5 "$work/program.log")"
+file_states > "$work/files-before"
+status=0
+wine "$installer" /S > "$work/install-refused.log" 2>&1 || status=$?
+[ "$status" != 0 ] || fail "the $version installer reported success (status 0) while the $older_version programmer ran"
+file_states > "$work/files-after"
+diff -q "$work/files-before" "$work/files-after" > /dev/null ||
+  fail "the refused install changed files: $(diff "$work/files-before" "$work/files-after" | grep -c '^>') lines differ"
+[ "$(apps_entries)" = "$older_version" ] || fail "after the refused install Apps and Features shows: $(apps_entries | tr '\n' ' ')"
+echo "2. $older_version running: the $version installer (/S) refused with status $status; all $(find "$installed" -type f | wc -l) files of $older_version untouched (content and change time), Apps and Features still $older_version"
+
+# 3. The programmer closed: the new installer upgrades in place.
+close_programmer
+status=0
+wine "$installer" /S > "$work/install.log" 2>&1 || status=$?
+[ "$status" = 0 ] || fail "the $version installer ended with status $status with the programmer closed"
+mkdir "$work/package"
+(cd "$work/package" && unzip -q "${installer%.exe}.zip")
+package="$(dirname "$(find "$work/package" -name kw3608-programmer.exe | head -1)")"
+(cd "$package" && find . -type f | sort) > "$work/package-files"
+(cd "$installed" && find . -type f ! -name Uninstall.exe | sort) > "$work/installed-files"
+diff "$work/package-files" "$work/installed-files" > "$work/files.diff" ||
+  fail "the installed files are not the $version package's: $(grep '^[<>]' "$work/files.diff" | head -3 | tr '\n' ' ')"
+# Byte for byte, but for a program's or DLL's time stamp and checksum, which
+# each packaging's strip writes anew.
+same_but_pe_stamp() {
+  python3 - "$1" "$2" <<'PYTHON'
+import struct, sys
+def body(path):
+    data = bytearray(open(path, 'rb').read())
+    if data[:2] == b'MZ':
+        pe = struct.unpack_from('<I', data, 0x3C)[0]
+        data[pe + 8:pe + 12] = bytes(4)    # the COFF header's time stamp
+        data[pe + 88:pe + 92] = bytes(4)   # the optional header's checksum
+    return data
+sys.exit(body(sys.argv[1]) != body(sys.argv[2]))
+PYTHON
+}
+while read -r file; do
+  same_but_pe_stamp "$package/$file" "$installed/$file" || fail "$file is not the $version package's"
+done < "$work/package-files"
+[ "$(apps_entries)" = "$version" ] || fail "after the upgrade Apps and Features shows: $(apps_entries | tr '\n' ' ')"
+echo "3. closed: the $version installer (/S) upgraded in place: all $(wc -l < "$work/package-files") files the $version package's, none of $older_version's left; one entry in Apps and Features, version $version"
 
 # The simulator on a pseudo-terminal, registered with Wine as COM7.
 # Replies go out at 9600 baud, byte by byte, as a transmitter sends them, so
@@ -105,18 +200,15 @@ wine reg add 'HKLM\Software\Wine\Ports' /v COM7 /t REG_SZ /d "$pty" /f > /dev/nu
 wineserver -k; wineserver -w
 echo "   COM7 -> $pty (kw3608-sim, TXID 123456)"
 
-# 2. The installed programmer, started as the Start-menu entry starts it.
-WINEDEBUG=+debugstr,+comm wine "C:\\Program Files\\KW3608 Programmer\\kw3608-programmer.exe" \
-  > "$work/program.out" 2> "$work/program.log" &
-pids+=($!)
-window_up() { xwininfo -root -tree 2>/dev/null | grep -q '"KW3608 Programmer App'; }
-wait_until 60 window_up || fail "no programmer window; its log ends: $(tail -5 "$work/program.log")"
-echo "2. window up: $(xwininfo -root -tree | grep -o '"KW3608 Programmer App[^"]*"' | head -1)"
+# 4. The installed programmer, started as the Start-menu entry starts it.
+start_programmer
+wait_until 60 program_window_up || fail "no programmer window; its log ends: $(tail -5 "$work/program.log")"
+echo "4. window up: $(xwininfo -root -tree | grep -o '"KW3608 Programmer App[^"]*"' | head -1)"
 
 # The trace, one line an event, as Wine quotes it ("...") without the quotes.
 trace() { grep -a 'OutputDebugStringA' "$work/program.log" | sed -e 's/.*OutputDebugStringA "//' -e 's/"$//'; }
 
-# 3. This machine's own ports: each cannot be opened, says why, and is passed.
+# 5. This machine's own ports: each cannot be opened, says why, and is passed.
 scanned() { trace | grep > /dev/null ': COM7 being scanned$'; }
 wait_until 60 scanned || {
   trace | tail -5
@@ -125,19 +217,19 @@ wait_until 60 scanned || {
 refused="$(trace | grep -o 'Exception: Cannot open serial port COM[0-9]*: .*' | sort -u || true)"
 if [ "${#covered[@]}" -gt 0 ]; then
   [ -n "$refused" ] || fail "${covered[*]} covered, yet no port was reported as unopenable"
-  echo "3. this machine's ${covered[*]} covered by /dev/null; the program reported, and went on:"
+  echo "5. this machine's ${covered[*]} covered by /dev/null; the program reported, and went on:"
   echo "$refused" | sed -e 's/^Exception: /   /'
 else
-  echo "3. this machine has no serial ports of its own to pass"
+  echo "5. this machine has no serial ports of its own to pass"
 fi
 
-# 4. COM7 found and opened, its first request sent and received.
+# 6. COM7 found and opened, its first request sent and received.
 sent="$(trace | grep -m1 'TX: ' || true)"
 received_by_simulator() { grep -q '^<- .*(request)' "$work/sim.log"; }
 wait_until 10 received_by_simulator || fail "the simulator received no request (program sent: ${sent:-nothing})"
-echo "4. COM7 found and opened; the program sent ${sent##*TX: } and the simulator received $(grep -m1 '^<- ' "$work/sim.log")"
+echo "6. COM7 found and opened; the program sent ${sent##*TX: } and the simulator received $(grep -m1 '^<- ' "$work/sim.log")"
 
-# 5. Reading: the simulator's reply read, and the transmitter with it.
+# 7. Reading: the simulator's reply read, and the transmitter with it.
 replied() { grep -q '^-> .*(reply)' "$work/sim.log"; }
 wait_until 10 replied || fail "the simulator did not answer"
 recognised() { trace | grep > /dev/null 'TXID is 123456'; }
@@ -145,7 +237,7 @@ if ! wait_until 30 recognised; then
   trace | tail -5
   fail "$(trace | grep -c 'RX: ' || true) chunks received on $(wine --version), but the transmitter was not read"
 fi
-echo "5. reading works: $(trace | grep -c 'RX: ') chunks received, $(trace | grep -m1 -o 'TXID is 123456')"
+echo "7. reading works: $(trace | grep -c 'RX: ') chunks received, $(trace | grep -m1 -o 'TXID is 123456')"
 
 # One read after recognition, timed from the program's trace ("reading TXID"
 # to "Transmitter read"), against the benchmarks' floor for it: the replies'
@@ -171,12 +263,74 @@ if [ -n "$screenshot" ]; then
   import -display "$display" -window "$window" "$screenshot"
   echo "Screenshot: $screenshot"
 fi
-# 6. The line goes away while monitoring (the simulator ends, its terminal
+# 8. Programming through the window: the mouse into the High field, the keys
+# for a new value, the mouse on Update Transmitter. The places are Form.ui's,
+# at the window's scale (its width against the form's described 562).
+window="$(xwininfo -root -tree | grep '"KW3608 Programmer App' | awk '{ print $1 }' | head -1)"
+width="$(xwininfo -id "$window" | awk '/Width:/ { print $2 }')"
+at() { awk -v w="$width" -v x="$1" -v y="$2" 'BEGIN { printf "%d %d", x * w / 562, y * w / 562 }'; }
+high_writes() { grep -c '^<- 62 [0-9A-F][0-9A-F] 1A ' "$work/sim.log" || true; }
+writes_before="$(high_writes)"
+# shellcheck disable=SC2046
+xdotool mousemove --window "$window" $(at 130 166) click --repeat 3 1   # High, its text selected
+xdotool type --delay 50 "85"
+xdotool key Tab
+# shellcheck disable=SC2046
+xdotool mousemove --window "$window" $(at 315 243) click 1              # Update Transmitter
+programmed() { trace | grep > /dev/null ': Transmitter programmed - '; }
+wait_until 60 programmed || { trace | tail -5; fail "programming through the window did not end in \"Transmitter programmed\""; }
+[ "$(high_writes)" -gt "$writes_before" ] || fail "the simulator received no write of the high threshold"
+# The last write of register 1A: its four value bytes, a little-endian float.
+written="$(grep '^<- 62 [0-9A-F][0-9A-F] 1A ' "$work/sim.log" | tail -1 | awk '{ print $5 $6 $7 $8 }')"
+value="$(python3 -c "import struct, sys; print(round(struct.unpack('<f', bytes.fromhex(sys.argv[1]))[0], 2))" "$written")"
+[ "$value" = 85.0 ] || fail "the simulator's high threshold was written as $value, not the 85 typed"
+echo "8. programmed through the window (mouse and keys, the window ${width} px wide): $(trace | grep -m1 -o 'Transmitter programmed - .*'); the simulator's high threshold written as $value"
+
+# 9. The line goes away while monitoring (the simulator ends, its terminal
 # hangs up, as a cable pulled out): the program says so and scans again.
 kill "$simulator_pid"
 closed() { trace | grep > /dev/null ': COM7 closed: '; }
 wait_until 15 closed || { trace | tail -5; fail "the program did not notice COM7's line going away"; }
 rescan() { trace | sed -n '/: COM7 closed: /,$p' | grep > /dev/null ': collecting system serial port information$'; }
 wait_until 15 rescan || fail "the program did not scan again after COM7 went away"
-echo "6. line gone while monitoring: $(trace | grep -m1 -o 'COM7 closed: .*'); the scan began again"
+echo "9. line gone while monitoring: $(trace | grep -m1 -o 'COM7 closed: .*'); the scan began again"
+
+# 10. At 144 dpi: the window scaled 1.2 times the form's described size.
+close_programmer
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f > /dev/null 2>&1
+wineserver -k; wineserver -w
+start_programmer
+wait_until 60 program_window_up || fail "no programmer window at 144 dpi"
+window="$(xwininfo -root -tree | grep '"KW3608 Programmer App' | awk '{ print $1 }' | head -1)"
+size="$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')"
+awk -v s="$size" 'BEGIN { split(s, d, "x"); exit !(d[1] >= 562 * 1.2 - 2 && d[1] <= 562 * 1.2 + 2 && d[2] >= 294 * 1.2 - 2 && d[2] <= 294 * 1.2 + 2) }' ||
+  fail "at 144 dpi the window is $size, not 1.2 times 562 x 294 (674 x 353)"
+if [ -n "$screenshot" ]; then
+  sleep 2  # a fixed pause only for the picture's sake: the window's first paint
+  import -display "$display" -window "$window" "${screenshot%.png}-144dpi.png"
+  echo "Screenshot: ${screenshot%.png}-144dpi.png"
+fi
+echo "10. at 144 dpi the window is $size: 1.2 times the form's 562 x 294"
+
+# 11. The programmer closed, the uninstaller silently. Anything in the user's
+# documents stays: a technician's notes in a folder named as the program.
+close_programmer
+documents="$(find "$WINEPREFIX/drive_c/users" -maxdepth 2 -name Documents -type d | head -1)"
+[ -n "$documents" ] || fail "no Documents folder in the Wine prefix"
+mkdir -p "$documents/KW3608 Programmer"
+echo "TXID 123456 set to 15 s" > "$documents/KW3608 Programmer/notes.txt"
+status=0
+wine "C:\\Program Files\\KW3608 Programmer\\Uninstall.exe" /S > "$work/uninstall.log" 2>&1 || status=$?
+[ "$status" = 0 ] || fail "the uninstaller ended with status $status"
+# It copies itself out of the folder and runs from there: its end is the server's.
+wineserver -w
+left="$( (find "$installed" -type f 2>/dev/null || true) | wc -l)"
+[ "$left" = 0 ] || fail "$left files left under Program Files: $(find "$installed" -type f | head -3 | tr '\n' ' ')"
+menu="$(find "$WINEPREFIX/drive_c" -path "*Start Menu*" -iname "*KW3608*" | head -1)"
+[ -z "$menu" ] || fail "a Start-menu entry is left: $menu"
+! wine reg query "$uninstall_key" > /dev/null 2>&1 || fail "the uninstall registry key is left ($uninstall_key)"
+[ -z "$(apps_entries)" ] || fail "Apps and Features still shows: $(apps_entries | tr '\n' ' ')"
+[ "$(cat "$documents/KW3608 Programmer/notes.txt" 2>/dev/null)" = "TXID 123456 set to 15 s" ] ||
+  fail "the uninstaller touched the user's documents"
+echo "11. uninstalled silently: no file under Program Files, no Start-menu entry, no registry key; the user's documents left alone"
 echo "Windows install check passed"

@@ -8,9 +8,14 @@
 #   run-tests.sh --windows       the Windows build: cross-built with its suite,
 #                                the suite under Wine, the installer and zip,
 #                                and the installed program under Wine against
-#                                the simulator; skipped (with a line saying so)
-#                                while there is no Qt for Windows
-#                                (scripts/build-qt-windows.sh builds it)
+#                                the simulator (installed over an older
+#                                version, programmed, uninstalled). Qt for
+#                                Windows is restored from the prebuilt archive
+#                                when the cache lacks it
+#                                (scripts/build-qt-windows.sh); when it cannot
+#                                be had, the stage fails with the reason in CI
+#                                (CI=true) and is skipped with a line saying so
+#                                elsewhere
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 mode="${1:-}"
@@ -30,16 +35,32 @@ case "$mode" in
     export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
     ;;
   --windows)
-    prefix="$(bash "$root/scripts/build-qt-windows.sh" --path)"
-    if [ ! -f "$prefix/kw3608-prefix-complete" ]; then
-      echo "Windows stage skipped: no Qt for Windows in $prefix (bash scripts/build-qt-windows.sh builds it, about an hour)"
+    # Building Qt takes an hour, more than CI allows beside the other stages:
+    # only a restore is tried here.
+    if ! why="$(bash "$root/scripts/build-qt-windows.sh" --restore)"; then
+      if [ "${CI:-}" = true ]; then
+        echo "Windows stage FAILED: no Qt for Windows: $why"
+        exit 1
+      fi
+      echo "Windows stage skipped: no Qt for Windows ($why; bash scripts/build-qt-windows.sh builds it, about an hour)"
       exit 0
     fi
-    bash "$root/scripts/install-deps.sh" xvfb xauth x11-utils
+    echo "$why"
+    bash "$root/scripts/install-deps.sh" xvfb xauth x11-utils unzip xdotool
     bash "$root/scripts/build-windows.sh"
+    # The install check upgrades over an older version: these sources packed
+    # with the version below this one (most objects come from ccache).
+    version="$(sed -nE 's/^set\(KW3608_VERSION ([0-9]+\.[0-9]+\.[0-9]+)\)$/\1/p' "$root/CMakeLists.txt")"
+    older="$(echo "$version" | awk -F. '{ if ($3 > 0) print $1 "." $2 "." $3 - 1;
+      else if ($2 > 0) print $1 "." $2 - 1 ".9"; else print $1 - 1 ".9.9" }')"
+    older_build="$root/build/windows-$older"
+    BUILD_DIR="$older_build" KW3608_VERSION_OVERRIDE="$older" \
+      bash "$root/scripts/build-windows.sh" --package-only > "$older_build.log" 2>&1 ||
+      { tail -20 "$older_build.log"; echo "the $older installer could not be built"; exit 1; }
     cmake --build "${HOST_BUILD_DIR:-$root/build/host-tools}" --target kw3608-sim -j"$(nproc)"
-    installer="$(ls "${BUILD_DIR:-$root/build/windows}"/kw3608-programmer-*-win64.exe)"
-    bash "$root/scripts/check-windows-install.sh" "$installer" "${HOST_BUILD_DIR:-$root/build/host-tools}/tools/simulator/kw3608-sim"
+    installer="$(ls "${BUILD_DIR:-$root/build/windows}/kw3608-programmer-$version-win64.exe")"
+    bash "$root/scripts/check-windows-install.sh" "$installer" "$older_build/kw3608-programmer-$older-win64.exe" \
+      "${HOST_BUILD_DIR:-$root/build/host-tools}/tools/simulator/kw3608-sim"
     exit 0
     ;;
   --fuzz)

@@ -64,7 +64,13 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 # A 64-bit installer for a 64-bit program: it runs where the program runs,
 # also on a Windows (or Wine) without 32-bit support.
-set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# CPack writes this text into the script as it stands: quotes other than
+# single ones would end its string.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode\n  !include '${CMAKE_CURRENT_LIST_DIR}/InstallGuard.nsh'")
+# Never a reported success that did not install: with the program running, or
+# any installed file not writable, it offers Retry or Cancel (under /S it
+# cancels, exit status 2) before it writes anything (InstallGuard.nsh).
+set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "Call InstallFolderGuard")
 set(CPACK_NSIS_PACKAGE_NAME "KW3608 Programmer")
 set(CPACK_NSIS_DISPLAY_NAME "KW3608 Programmer")
 set(CPACK_NSIS_MUI_ICON ${KW3608_ICO_FILE})

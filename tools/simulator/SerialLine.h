@@ -1,24 +1,19 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
-
-class QSocketNotifier;
 
 namespace sim {
 
-class InProcessTerminal;
-class PseudoTerminal;
+class LineEnd;
 
 // The device's end of a serial cable, served from the Qt event loop of this
 // thread: a pseudo-terminal whose slave path the program under test opens,
-// or a line inside this process (see InProcessTerminal).
+// or a line inside this process (see LineEnd for the two kinds).
 // Unplugging closes both ends, so an open port sees the line hang up;
 // plugging in again creates a new pair, usually with a new device path.
 class SerialLine : public QObject {
@@ -35,7 +30,7 @@ public:
 
     // The path to open, read at call time; empty while unplugged.
     std::string DevicePath() const;
-    bool Plugged() const { return pty_ != nullptr || inProcess_ != nullptr; }
+    bool Plugged() const { return end_ != nullptr; }
     void Plug();  // a plugged line is unplugged first
     void Unplug();
 
@@ -59,16 +54,7 @@ signals:
     void PluggedChanged(bool plugged);
 
 private:
-    void ReadAvailable();
-    void WatchUnread();
-
-    void PlugPseudoTerminal();
-
-    std::unique_ptr<PseudoTerminal> pty_;
-    std::unique_ptr<InProcessTerminal> inProcess_;
-    QSocketNotifier* notifier_ = nullptr;
-    // Runs only while the port holds unread bytes, to drop them if it closes.
-    QTimer unreadWatch_;
+    LineEnd* end_ = nullptr;  // a child; unplugged ends are deleted later
     bool discardWhileClosed_ = true;
 };
 
