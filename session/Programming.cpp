@@ -72,12 +72,15 @@ bool TProgrammerForm::TransmitterReadCompletely() const
 // true); otherwise nothing is written and the session goes on as it was.
 void TProgrammerForm::ButtonUpdateDeviceClick(QObject* /*Sender*/)
 {
+    RecordRunBegins();
     if (!TransmitterRecognised()) {
         Report("No transmitter connected - nothing was written", true);
+        RecordRunEnded();
         return;
     }
     if (!TransmitterReadCompletely()) {
         Report("Transmitter not read yet - nothing was written", true);
+        RecordRunEnded();
         return;
     }
     txidCheck_ = TxidCheck::NotBegun;
@@ -113,10 +116,12 @@ void TProgrammerForm::Checking()
     if (Readings.Txid == NoTxidText) {
         // As a lost TXID in monitoring: port discovery after the same pause.
         Report("No transmitter connected - nothing was written", true);
+        RecordRunEnded();
         SetState(SCAN_BEGIN, 3000);
         return;
     }
     Report("Another transmitter is connected - nothing was written", true);
+    RecordRunEnded();
     ReadRecognisedTransmitter();
 }
 
@@ -297,11 +302,13 @@ void TProgrammerForm::Success()
     if (RadioGroupTempSensor->ItemIndex() != Ambient)
         source = Readings.CurrentTemp != NoTemperature ? "Probe attached" : "Probe unattached";
     Report("Transmitter programmed - " + source, true);
+    RecordRunEnded();
     SetState(MONITORING_BEGIN, 5000);
 }
 
 void TProgrammerForm::Failed()
 {
     Report("DEVICE FAILED - Please contact Elvorix Technical Services to report this incident.", true);
+    RecordRunEnded();
     SetState(MONITORING_BEGIN, 5000);
 }
