@@ -196,6 +196,9 @@ TEST_F(FormTest, TheBatchControlsTakeTheEmptyLeftPartOfTheButtonRow)
     }
     EXPECT_LE(keep->geometry().right(), form->LabelRecordNotWritten->geometry().left());
     EXPECT_TRUE(form->LabelRecordNotWritten->isHidden());
+    EXPECT_TRUE(form->LabelRecordNotWritten->text().startsWith(QString::fromUtf8("\u26A0")));
+    // Which of its texts the indicator's room took, for the runs at other resolutions.
+    RecordProperty("indicator", form->LabelRecordNotWritten->text().toStdString());
 }
 
 // How the window stands when the operator starts pressing Tab: which item of
