@@ -7,6 +7,7 @@
 
 #include "platform/Application.h"
 #include "tools/commandline/CommandLine.h"
+#include "tools/drive/RecordAway.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     if (std::getenv("QT_QPA_PLATFORM") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     TApplication app(argc, argv);
+    drive::KeepRecordOutOfDocuments();
 
     tools::CommandLine line("kw3608-benchmarks",
                             "The KW3608 Programmer's figures against their floors, measured in the same run.");

@@ -27,6 +27,7 @@
 #include "platform/Timer.h"
 #include "platform/TnrComm.h"
 #include "tools/drive/ManualClock.h"
+#include "tools/drive/RecordAway.h"
 #include "tools/drive/WindowSeams.h"
 #include "window/Form.h"
 #include "window/Trace.h"
@@ -220,6 +221,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
     window.clock = new drive::ManualClock;
     QCoreApplication::setEventDispatcher(window.clock);
     window.app = std::make_unique<TApplication>(argc, argv);
+    drive::KeepRecordOutOfDocuments();
     // One port, on a line inside this process: the driver follows what the
     // window sends and hands over what it receives.
     static DriverLine line;

@@ -28,6 +28,7 @@ void TProgrammerForm::SetState(SessionState state, int intervalMs)
     if (state != CHECKING)
         txidCheck_ = TxidCheck::NotBegun;
     ShowProgrammingUnderWay(state >= CHECKING && state <= FAILED);
+    ShowSettingMarks();
 }
 
 // A busy cursor over the window from CHECKING until the outcome is shown or
@@ -110,6 +111,9 @@ void TProgrammerForm::ShowConnection(bool connected)
     StatusPanel0->setText(connected ? "Transmitter connected" : "disconnected");
     EditTXID->clear();
     EditCurrentTemp->clear();
+    // Settings kept for the next transmitter stay through the scan.
+    if (SettingsKept())
+        return;
     RadioGroupTempSensor->SetItemIndex(Ambient);
     HighThreshold.SetValue(80, true);
     LowThreshold.SetValue(40, true);

@@ -100,12 +100,15 @@ bool TProgrammerForm::TransmitterReadCompletely() const
 // true); otherwise nothing is written and the session goes on as it was.
 void TProgrammerForm::ButtonUpdateDeviceClick(QObject* /*Sender*/)
 {
+    RecordRunBegins();
     if (!TransmitterRecognised()) {
         Report("No transmitter connected - nothing was written", true);
+        RecordRunEnded();
         return;
     }
     if (!TransmitterReadCompletely()) {
         Report("Transmitter not read yet - nothing was written", true);
+        RecordRunEnded();
         return;
     }
     txidCheck_ = TxidCheck::NotBegun;
@@ -145,10 +148,12 @@ void TProgrammerForm::Checking()
     if (Readings.Txid == NoTxidText) {
         // As a lost TXID in monitoring: port discovery after the same pause.
         Report("No transmitter connected - nothing was written", true);
+        RecordRunEnded();
         SetState(SCAN_BEGIN, 3000);
         return;
     }
     Report("Another transmitter is connected - nothing was written", true);
+    RecordRunEnded();
     ReadRecognisedTransmitter();
 }
 
@@ -184,10 +189,12 @@ void TProgrammerForm::EndRunUnconfirmed()
 {
     if (Readings.Txid == NoTxidText) {
         Report("The transmitter did not answer - programming not confirmed", true);
+        RecordRunEnded();
         SetState(SCAN_BEGIN, 3000);
         return;
     }
     Report("Another transmitter is connected - programming not confirmed", true);
+    RecordRunEnded();
     ReadRecognisedTransmitter();
 }
 
@@ -474,6 +481,7 @@ void TProgrammerForm::Success()
     if (RadioGroupTempSensor->ItemIndex() != Ambient)
         source = Readings.CurrentTemp != NoTemperature ? "Probe attached" : "Probe unattached";
     Report("Transmitter programmed - " + source, true);
+    RecordRunEnded();
     SetState(MONITORING_BEGIN, 5000);
 }
 
@@ -485,5 +493,6 @@ void TProgrammerForm::Failed()
     if (!TransmitterConfirmed(FAILED))
         return;
     Report("DEVICE FAILED - Please contact Elvorix Technical Services to report this incident.", true);
+    RecordRunEnded();
     SetState(MONITORING_BEGIN, 5000);
 }

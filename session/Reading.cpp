@@ -14,10 +14,12 @@ void TProgrammerForm::ShowTxid()
 }
 
 // Setting a different index acts like the operator's click: the thresholds take
-// the source's limits and the live temperature is cleared.
+// the source's limits and the live temperature is cleared. Settings kept for
+// the next transmitter stay as the window shows them, in every reading step.
 void TProgrammerForm::ShowTempSource()
 {
-    RadioGroupTempSensor->SetItemIndex(Readings.TempSource);
+    if (!SettingsKept())
+        RadioGroupTempSensor->SetItemIndex(Readings.TempSource);
     Report("temperature source is " + std::to_string(Readings.TempSource), false);
 }
 
@@ -70,7 +72,8 @@ void TProgrammerForm::ReadingTempThreshHigh()
         SetState(SCAN_NEXT, 1);
         return;
     }
-    HighThreshold.SetValue(Readings.ThreshHigh, true);
+    if (!SettingsKept())
+        HighThreshold.SetValue(Readings.ThreshHigh, true);
     Report("reading temperature low threshold", false);
     Readings.ThreshLow = NoTemperature;
     SetState(READING_TEMP_THRESH_LOW, 3000);
@@ -83,8 +86,10 @@ void TProgrammerForm::ReadingTempThreshLow()
         SetState(SCAN_NEXT, 1);
         return;
     }
-    LowThreshold.SetValue(Readings.ThreshLow, true);
-    LowThreshold.ApplyLimits(HighThreshold.Value() - LowThresholdGap);
+    if (!SettingsKept()) {
+        LowThreshold.SetValue(Readings.ThreshLow, true);
+        LowThreshold.ApplyLimits(HighThreshold.Value() - LowThresholdGap);
+    }
     Report("reading supervision interval", false);
     SetState(READING_SUP_INTERVAL, 3000);
     Readings.SupInterval = NoInteger;
@@ -97,7 +102,8 @@ void TProgrammerForm::ReadingSupInterval()
         SetState(SCAN_NEXT, 1);
         return;
     }
-    SelectComboValue(ComboBoxSupervision, Readings.SupInterval, 1);
+    if (!SettingsKept())
+        SelectComboValue(ComboBoxSupervision, Readings.SupInterval, 1);
     Report("reading measurement interval", false);
     SetState(READING_MEAS_INTERVAL, 3000);
     Readings.MeasInterval = NoInteger;
@@ -110,10 +116,14 @@ void TProgrammerForm::ReadingMeasInterval()
         SetState(SCAN_NEXT, 1);
         return;
     }
-    SelectComboValue(ComboBoxMeasurement, Readings.MeasInterval, 0);
+    if (!SettingsKept())
+        SelectComboValue(ComboBoxMeasurement, Readings.MeasInterval, 0);
     Report("Transmitter read", true);
+    if (SettingsKept())
+        ReportSettingsKept();
     SetState(MONITORING_BEGIN, 1);
     transmitterKnown_ = TransmitterKnowledge::ReadCompletely;
+    ShowSettingMarks();
 }
 
 void TProgrammerForm::MonitoringBegin()

@@ -60,6 +60,7 @@ void TProgrammerForm::RequestTempSource()
 {
     Framer.SendReadRequest(REG_TEMP_SOURCE);
     TraceSent();
+    Record->RegisterAsked(REG_TEMP_SOURCE);
 }
 
 void TProgrammerForm::RequestExternEnable()
@@ -72,24 +73,28 @@ void TProgrammerForm::RequestThreshHigh()
 {
     Framer.SendReadRequest(REG_THRESH_HIGH);
     TraceSent();
+    Record->RegisterAsked(REG_THRESH_HIGH);
 }
 
 void TProgrammerForm::RequestThreshLow()
 {
     Framer.SendReadRequest(REG_THRESH_LOW);
     TraceSent();
+    Record->RegisterAsked(REG_THRESH_LOW);
 }
 
 void TProgrammerForm::RequestSupInterval()
 {
     Framer.SendReadRequest(REG_SUP_INTERVAL);
     TraceSent();
+    Record->RegisterAsked(REG_SUP_INTERVAL);
 }
 
 void TProgrammerForm::RequestMeasInterval()
 {
     Framer.SendReadRequest(REG_MEAS_INTERVAL);
     TraceSent();
+    Record->RegisterAsked(REG_MEAS_INTERVAL);
 }
 
 void TProgrammerForm::RequestTemperature()

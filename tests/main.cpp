@@ -1,4 +1,5 @@
 #include "platform/Application.h"
+#include "tools/drive/RecordAway.h"
 
 #include <QtGlobal>
 
@@ -11,5 +12,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     TApplication app(argc, argv);
+    drive::KeepRecordOutOfDocuments();
     return RUN_ALL_TESTS();
 }

@@ -17,6 +17,7 @@ int RunProgrammer(int argc, char** argv)
         Application->SetTitle("KW3608 Programmer");
         Application->setWindowIcon(AppIcon());
         ProgrammerForm = new TProgrammerForm(nullptr);
+        ProgrammerForm->Record->TraceWhereItLives();
         Application->SetMainForm(ProgrammerForm);
         Application->Run();
     } catch (const Exception& error) {

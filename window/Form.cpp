@@ -85,6 +85,8 @@ TProgrammerForm::TProgrammerForm(QWidget* owner)
     StatusPanel0 = ui_->StatusPanel0;
     StatusPanel1 = ui_->StatusPanel1;
 
+    CreateBatchControls();
+
     RadioGroupTempSensor->CollectItems();
     RadioGroupTempUnits->CollectItems();
     // The hint shows whatever the window's hint setting.
@@ -149,6 +151,7 @@ void TProgrammerForm::ScaleToScreen()
             break;
     }
     FitLabelsAndLists();
+    PlaceBatchControls();
     KeepDisabledTextReadable();
 
     setFixedSize(Scaled(562, factor), Scaled(294, factor));
@@ -173,7 +176,7 @@ bool TProgrammerForm::CaptionsFit() const
     for (const QGroupBox* box : findChildren<QGroupBox*>())
         if (box->fontMetrics().horizontalAdvance(box->title()) + 16 > box->width())
             return false;
-    return true;
+    return KeepSettingsCaptionFits();
 }
 
 // Labels grow to their captions in the chosen font; a list too narrow for its

@@ -6,6 +6,7 @@
 #include "session/DeviceReadings.h"
 #include "session/ProgrammingRun.h"
 #include "session/SessionState.h"
+#include "window/ProgrammingRecord.h"
 #include "window/ThresholdField.h"
 #include "window/Trace.h"
 
@@ -15,6 +16,7 @@
 #include <memory>
 #include <string>
 
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -23,6 +25,7 @@ class QPushButton;
 class QWidget;
 class TEdit;
 class TRadioGroup;
+class TSettingMarks;
 class TTimer;
 class TnrComm;
 
@@ -72,12 +75,21 @@ public:
     // The two panels of StatusBar: the connection state and the status line.
     QLabel* StatusPanel0 = nullptr;
     TStatusPanel* StatusPanel1 = nullptr;
+    // The technician's batch, left of the buttons: the settings kept for the
+    // next transmitter, and an indicator shown only while rows of the
+    // programming record wait to be written (its tooltip says why).
+    QCheckBox* CheckBoxKeepSettings = nullptr;
+    QLabel* LabelRecordNotWritten = nullptr;
+    // The marks of the settings that differ from what the transmitter holds.
+    TSettingMarks* Marks = nullptr;
 
     ThresholdField HighThreshold;
     ThresholdField LowThreshold;
     DeviceReadings Readings;
     SerialFramer Framer;
     TTraceWriter TraceWriter;
+    // After the trace writer: its last rows may still be traced as it goes.
+    std::unique_ptr<TProgrammingRecord> Record;
 
     SessionState State() const { return static_cast<SessionState>(CurrentState); }
 
@@ -166,6 +178,17 @@ public:
     // discovery since: only then does every value programming compares come
     // from this transmitter.
     bool TransmitterReadCompletely() const;
+    // The programming record: a run begins, and it ends with the outcome on
+    // the status line.
+    void RecordRunBegins();
+    void RecordRunEnded();
+
+    // The batch: while the box is on, a transmitter newly read leaves the
+    // window's settings as they are.
+    bool SettingsKept() const;
+    void ReportSettingsKept();
+    void KeepSettingsClick(QObject* Sender);
+    void ShowSettingMarks();
 
     // Threshold fields and the live temperature.
     void ShowCurrentTemp();
@@ -189,6 +212,9 @@ private:
     bool CaptionsFit() const;
     void FitLabelsAndLists();
     void KeepDisabledTextReadable();
+    void CreateBatchControls();
+    void PlaceBatchControls();
+    bool KeepSettingsCaptionFits() const;
 
     std::unique_ptr<Ui::ProgrammerForm> ui_;
     std::int8_t CurrentState = SCAN_BEGIN;

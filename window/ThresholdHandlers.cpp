@@ -83,15 +83,19 @@ void TProgrammerForm::RadioGroupTempSensorClick(QObject* /*Sender*/)
     LabelCurrentTempUnits->setText(QString());
 }
 
+// The value taken in may differ from the transmitter's while the text shown
+// stays the same (80.4 shows as 80): the marks are looked at here too.
 void TProgrammerForm::EditHighExit(QObject* /*Sender*/)
 {
     HighThreshold.ReadEdit();
     LowThreshold.ApplyLimits(LowMaximum(HighThreshold));
+    ShowSettingMarks();
 }
 
 void TProgrammerForm::EditLowExit(QObject* /*Sender*/)
 {
     LowThreshold.ReadEdit();
+    ShowSettingMarks();
 }
 
 // Typing has no effect until the focus leaves the box.

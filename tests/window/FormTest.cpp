@@ -7,6 +7,7 @@
 #include "window/Trace.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -156,6 +157,8 @@ TEST_F(FormTest, WindowIsFixedInSizeCentredAndShowsOnlyACloseBox)
 TEST_F(FormTest, EveryCaptionFitsItsControl)
 {
     form->show();
+    // For the runs at other resolutions (FormScaleTest): the one this had.
+    RecordProperty("logicalDpiY", form->logicalDpiY());
     for (const QRadioButton* item : form->findChildren<QRadioButton*>()) {
         SCOPED_TRACE(item->text().toStdString());
         EXPECT_LE(item->geometry().left() + item->sizeHint().width(), item->parentWidget()->width());
@@ -169,6 +172,33 @@ TEST_F(FormTest, EveryCaptionFitsItsControl)
         EXPECT_LT(button->fontMetrics().horizontalAdvance(button->text()), button->width());
     for (QComboBox* list : {form->ComboBoxSupervision, form->ComboBoxMeasurement})
         EXPECT_GE(list->width(), list->minimumSizeHint().width());
+    const QCheckBox* keep = form->CheckBoxKeepSettings;
+    EXPECT_LE(keep->sizeHint().width(), keep->width());
+    EXPECT_LE(keep->sizeHint().height(), keep->height());
+}
+
+// The check box and the record's indicator share the empty left part of the
+// row of the two buttons: inside the window, clear of the buttons and of the
+// groups above, the check box off at every start.
+TEST_F(FormTest, TheBatchControlsTakeTheEmptyLeftPartOfTheButtonRow)
+{
+    form->show();
+    const QCheckBox* keep = form->CheckBoxKeepSettings;
+    EXPECT_EQ(keep->text(), "Keep these settings\nfor the next transmitter");
+    EXPECT_FALSE(keep->isChecked());
+    EXPECT_NE(keep->toolTip().indexOf("programming-record.csv"), -1) << keep->toolTip().toStdString();
+    for (const QWidget* added : {static_cast<const QWidget*>(keep), static_cast<const QWidget*>(form->LabelRecordNotWritten)}) {
+        SCOPED_TRACE(added->objectName().toStdString());
+        EXPECT_GE(added->geometry().left(), 0);
+        EXPECT_LE(added->geometry().right(), form->ButtonUpdateDevice->geometry().left());
+        EXPECT_GE(added->geometry().top(), form->GroupBoxTemperatureThresholds->geometry().bottom());
+        EXPECT_LE(added->geometry().bottom(), form->StatusBar->geometry().top());
+    }
+    EXPECT_LE(keep->geometry().right(), form->LabelRecordNotWritten->geometry().left());
+    EXPECT_TRUE(form->LabelRecordNotWritten->isHidden());
+    EXPECT_TRUE(form->LabelRecordNotWritten->text().startsWith(QString::fromUtf8("\u26A0")));
+    // Which of its texts the indicator's room took, for the runs at other resolutions.
+    RecordProperty("indicator", form->LabelRecordNotWritten->text().toStdString());
 }
 
 // How the window stands when the operator starts pressing Tab: which item of
@@ -189,14 +219,15 @@ std::vector<TabCase> AllTabCases()
     std::vector<TabCase> cases;
     for (int sensor : {0, 1})
         for (int units : {0, 1})
-            for (int stop = 0; stop < 8; ++stop)
+            for (int stop = 0; stop < 9; ++stop)
                 cases.push_back({sensor, units, stop});
     return cases;
 }
 
 class TabOrderTest : public FormTest, public ::testing::WithParamInterface<TabCase> {
 protected:
-    // The described order; a radio group is entered at its checked item.
+    // The described order, the check box after it; a radio group is entered
+    // at its checked item.
     std::vector<QWidget*> DescribedStops() const
     {
         return {form->RadioGroupTempSensor->Item(form->RadioGroupTempSensor->ItemIndex()),
@@ -206,7 +237,8 @@ protected:
                 form->ComboBoxSupervision,
                 form->ComboBoxMeasurement,
                 form->ButtonUpdateDevice,
-                form->ButtonReadDevice};
+                form->ButtonReadDevice,
+                form->CheckBoxKeepSettings};
     }
 
     static std::string NameOf(const QWidget* widget)
@@ -228,8 +260,9 @@ protected:
 };
 
 // Whatever had the focus before (here every radio item, the unchecked ones
-// last) and whichever items are checked, Tab goes round the described order
-// from any stop, and Shift+Tab goes round it backwards.
+// last) and whichever items are checked, Tab goes round the described order,
+// then the check box that keeps the settings, from any stop, and Shift+Tab
+// goes round it backwards.
 TEST_P(TabOrderTest, TabAndShiftTabFollowTheDescribedOrderFromEveryStop)
 {
     const TabCase c = GetParam();

@@ -47,16 +47,6 @@ protected:
         shown.clear();
     }
 
-    void LeaveHigh(const QString& typed)
-    {
-        form->EditHigh->setText(typed);
-        CallHandler([this] { form->EditHighExit(form->EditHigh); });
-    }
-    void LeaveLow(const QString& typed)
-    {
-        form->EditLow->setText(typed);
-        CallHandler([this] { form->EditLowExit(form->EditLow); });
-    }
 
     ThresholdField& High() { return form->HighThreshold; }
     ThresholdField& Low() { return form->LowThreshold; }

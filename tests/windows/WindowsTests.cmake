@@ -18,6 +18,10 @@ set(posix_only
   # A real port on a pseudo-terminal: its line settings, rights and hang-up;
   # the simulator on its raw pseudo-terminal.
   platform/TnrCommTest.cpp
+  # Faults of the record file made with mounts (read-only binds, a tmpfs).
+  window/RecordFileFaultTest.cpp
+  # Python's csv module reading the record back.
+  window/RecordCsvReadBackTest.cpp
   tools/simulator/TransmitterTest.cpp
   # The command-line programs, the bench and the soak, which serve or measure
   # pseudo-terminals and this system's process accounting.

@@ -27,6 +27,7 @@ Bench::Bench()
                        trace->Append(line);
                    });
 
+    programmer_->Record->TraceWhereItLives();
     programmer_->installEventFilter(this);
     window_->installEventFilter(this);
     PlaceWindows();

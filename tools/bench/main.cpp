@@ -1,8 +1,11 @@
 // kw3608-bench: the KW3608 Programmer working against a simulated transmitter,
-// no cable, no hardware, no setup.
+// no cable, no hardware, no setup. With --show-batch it plays the start of a
+// technician's batch by itself (see BatchTour).
 
 #include "platform/Application.h"
 #include "platform/TerminationSignals.h"
+#include "tools/bench/BatchTour.h"
+#include "tools/commandline/CommandLine.h"
 #include "tools/bench/Bench.h"
 #include "window/AppIcon.h"
 #include "window/Form.h"
@@ -18,10 +21,16 @@ int main(int argc, char** argv)
     // a signal during construction waits for the loop.
     TTerminationSignals termination;
     QObject::connect(&termination, &TTerminationSignals::Received, &app, &QCoreApplication::quit);
+    tools::CommandLine commandLine("kw3608-bench", "The KW3608 Programmer against a simulated transmitter.");
+    const QCommandLineOption showBatch(
+        "show-batch", "Play the start of a batch: settings kept, the first transmitter programmed, the other read.");
+    commandLine.Parse(app, {showBatch});
     Application->SetTitle("KW3608 Programmer");
     Application->setWindowIcon(AppIcon());
     try {
         bench::Bench bench;
+        if (commandLine.IsSet(showBatch))
+            new bench::BatchTour(bench);
         QObject::connect(&bench, &bench::Bench::Finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
         Application->SetMainForm(&bench.ProgrammerWindow());
         Application->Run();

@@ -8,6 +8,7 @@
 #include "platform/Application.h"
 #include "tools/commandline/CommandLine.h"
 #include "tools/drive/ManualClock.h"
+#include "tools/drive/RecordAway.h"
 #include "tools/explore/Enumeration.h"
 #include "tools/explore/Explorer.h"
 #include "tools/simulator/SerialLine.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv)
     auto* clock = new drive::ManualClock;
     QCoreApplication::setEventDispatcher(clock);
     TApplication app(argc, argv);
+    drive::KeepRecordOutOfDocuments();
     // The transmitter's cable lives in this process: the window's port opens
     // its line by its path, without a device.
     sim::SerialLine::SetInProcess(true);

@@ -4,6 +4,7 @@
 
 #include "platform/Application.h"
 #include "tools/commandline/CommandLine.h"
+#include "tools/drive/RecordAway.h"
 #include "tools/soak/SoakRun.h"
 
 #include <QElapsedTimer>
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     if (std::getenv("QT_QPA_PLATFORM") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     TApplication app(argc, argv);
+    drive::KeepRecordOutOfDocuments();
 
     tools::CommandLine line("kw3608-soak", "Soak run of the KW3608 Programmer against a simulated transmitter.");
     const QCommandLineOption minutesOption(

@@ -1,0 +1,160 @@
+// The programming record in the window: one row for each run that ends, with
+// what the transmitter held before, what the run read back, and the outcome
+// in the status line's words.
+#include "fixtures/BatchHarness.h"
+#include "fixtures/CsvReadBack.h"
+#include "window/RecordPlace.h"
+
+#include <QFileInfo>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The columns after the time: port, TXID, model, five before, five after,
+// outcome.
+using Cells = std::vector<std::string>;
+
+struct RunCase {
+    const char* name;
+    std::function<void(BatchHarness&)> run;
+    Cells expected;  // from the TXID on
+};
+
+std::ostream& operator<<(std::ostream& out, const RunCase& c)
+{
+    return out << c.name;
+}
+
+class ProgrammingRecordTest : public BatchHarness, public ::testing::WithParamInterface<RunCase> {
+public:
+    using BatchHarness::Deliver;
+    using BatchHarness::LeaveHigh;
+    using BatchHarness::ReadTransmitterCompletely;
+    using BatchHarness::Tick;
+    using BatchHarness::ConnectTransmitter;
+    TProgrammerForm& Form() { return *form; }
+
+    // Update Transmitter with the high threshold changed to 85, up to its
+    // write: the TXID check answered, the write sent.
+    void UpdateUpToTheHighWrite()
+    {
+        ReadTransmitterCompletely();
+        LeaveHigh("85");
+        form->ButtonUpdateDeviceClick(nullptr);
+        Tick();
+        Deliver("61 05 01 E2 40 89");
+        Tick();
+        Tick();
+        Tick();
+        ASSERT_EQ(form->State(), WRITING_TEMP_THRESH_HIGH);
+        Deliver("06 02 08");
+        Tick();
+        ASSERT_EQ(form->State(), VERIFYING_TEMP_THRESH_HIGH);
+    }
+    void TickUntilOutcome()
+    {
+        for (int i = 0; i < 10 && form->State() != MONITORING_BEGIN; ++i)
+            Tick();
+    }
+};
+
+// Update Transmitter with the high threshold changed to 85, its read-back
+// answered with these bytes (none when empty), on to the outcome.
+std::function<void(BatchHarness&)> ThroughTheHighThresholdsReadBack(const char* reply)
+{
+    return [reply](BatchHarness& h) {
+        auto& t = static_cast<ProgrammingRecordTest&>(h);
+        t.UpdateUpToTheHighWrite();
+        if (*reply != '\0')
+            t.Deliver(reply);
+        t.TickUntilOutcome();
+    };
+}
+
+TEST_P(ProgrammingRecordTest, TheRunEndsWithOneRowOfWhatItFound)
+{
+    GetParam().run(*this);
+    const CsvRecords records = ReadWithPythonCsv(RecordFilePath());
+    ASSERT_EQ(records.size(), 2u) << "the header and one row";
+    const Cells& row = records[1];
+    ASSERT_EQ(row.size(), 15u);
+    EXPECT_EQ(Cells(row.begin() + 2, row.end()), GetParam().expected);
+    EXPECT_EQ(row.back(), Status()) << "the outcome as the status line shows it";
+    EXPECT_EQ(row[1], form->Port->ComName());
+    EXPECT_TRUE(form->LabelRecordNotWritten->isHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ProgrammingRecordTest,
+    ::testing::Values(
+        RunCase{"Programmed", ThroughTheHighThresholdsReadBack("61 06 00 00 AA 42 53"),  // 85.0
+                {"123456", "KW3608", "Ambient", "80", "40", "3", "1", "", "85", "", "", "",
+                 "Transmitter programmed - Ambient"}},
+        RunCase{"FailedWithoutTheReadBack", ThroughTheHighThresholdsReadBack(""),  // the marker stays
+                {"123456", "KW3608", "Ambient", "80", "40", "3", "1", "", "", "", "", "",
+                 "DEVICE FAILED - Please contact Elvorix Technical Services to report this incident."}},
+        RunCase{"FailedWithAnotherValueReadBack", ThroughTheHighThresholdsReadBack("61 06 00 00 A0 42 49"),  // 80.0
+                {"123456", "KW3608", "Ambient", "80", "40", "3", "1", "", "80", "", "", "",
+                 "DEVICE FAILED - Please contact Elvorix Technical Services to report this incident."}},
+        RunCase{"AnotherTransmitter",
+                [](BatchHarness& h) {
+                    auto& t = static_cast<ProgrammingRecordTest&>(h);
+                    t.ReadTransmitterCompletely();
+                    t.LeaveHigh("85");
+                    t.Form().ButtonUpdateDeviceClick(nullptr);
+                    t.Tick();
+                    t.Deliver("61 05 09 FB F1 5B");  // TXID 654321
+                    t.Tick();
+                },
+                {"123456", "KW3608", "Ambient", "80", "40", "3", "1", "", "", "", "", "",
+                 "Another transmitter is connected - nothing was written"}},
+        RunCase{"NotReadYet",
+                [](BatchHarness& h) {
+                    auto& t = static_cast<ProgrammingRecordTest&>(h);
+                    t.ConnectTransmitter();
+                    t.Form().ButtonUpdateDeviceClick(nullptr);
+                },
+                {"", "KW3608", "", "", "", "", "", "", "", "", "", "",
+                 "Transmitter not read yet - nothing was written"}},
+        RunCase{"NoTransmitter",
+                [](BatchHarness& h) { static_cast<ProgrammingRecordTest&>(h).Form().ButtonUpdateDeviceClick(nullptr); },
+                {"", "", "", "", "", "", "", "", "", "", "", "",
+                 "No transmitter connected - nothing was written"}}),
+    [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+// Pressed again in the middle of a run, Update Transmitter starts it over;
+// the row keeps what the transmitter held before the first start.
+TEST_F(ProgrammingRecordTest, ARunStartedAgainKeepsWhatTheTransmitterHeldFirst)
+{
+    UpdateUpToTheHighWrite();
+    form->ButtonUpdateDeviceClick(nullptr);
+    Tick();
+    Deliver("61 05 01 E2 40 89");
+    Tick();
+    Tick();
+    Tick();  // the high threshold is written again: its reading is unknown
+    Deliver("06 02 08");
+    Tick();
+    Deliver("61 06 00 00 AA 42 53");
+    TickUntilOutcome();
+    ASSERT_EQ(Status(), "Transmitter programmed - Ambient");
+
+    const CsvRecords records = ReadWithPythonCsv(RecordFilePath());
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1][5], "80") << "before: the threshold held before the first start";
+    EXPECT_EQ(records[1][10], "85");
+}
+
+TEST_F(ProgrammingRecordTest, NoRowWhileNothingEnds)
+{
+    ReadTransmitterCompletely();
+    form->SetState(MONITORING_BEGIN, 1);
+    Tick();
+    EXPECT_FALSE(QFileInfo::exists(RecordFilePath()));
+}
+
+}  // namespace

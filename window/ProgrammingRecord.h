@@ -1,0 +1,60 @@
+#pragma once
+
+#include "window/RecordFile.h"
+#include "window/RecordRow.h"
+
+#include <cstdint>
+#include <set>
+
+class QLabel;
+class TProgrammerForm;
+
+// The record of every programming run: when a run ends (programmed, failed,
+// or nothing written and why) one row goes to the record file with the port,
+// the transmitter, each setting as the transmitter held it before the run and
+// as the run read it back, and the outcome as the status line shows it.
+//
+// "Before" is what was last read or read back from the transmitter when the
+// run began (empty while no transmitter has been read completely). "After"
+// holds the settings whose register the run asked for (its read-backs) and
+// whose reply came; a setting the run did not read back, or whose read-back
+// got no answer, is left empty.
+//
+// Writing never holds up the run and never changes its outcome. Rows the file
+// does not take wait and go out with the next one; meanwhile the indicator
+// beside the check box says so, and its tooltip says why and how many wait.
+class TProgrammingRecord {
+public:
+    TProgrammingRecord(TProgrammerForm& form, QLabel* indicator);
+    // Rows still waiting are written out, beside the record if need be, or
+    // traced in full.
+    ~TProgrammingRecord();
+    TProgrammingRecord(const TProgrammingRecord&) = delete;
+    TProgrammingRecord& operator=(const TProgrammingRecord&) = delete;
+
+    const TRecordFile& File() const { return file_; }
+    // The program's start: the trace names the file.
+    void TraceWhereItLives() const;
+
+    // Update Transmitter pressed. A run started again before it ended keeps
+    // what the transmitter held before its first start.
+    void RunBegins();
+    // A read of the register went out.
+    void RegisterAsked(std::uint8_t reg);
+    // The run ended with the outcome now on the status line.
+    void RunEnded();
+
+    // The indicator's tooltip while rows wait: why, and how many.
+    QString Warning() const;
+
+private:
+    RecordedSettings TransmitterHolds(bool onlyAsked) const;
+    void ShowWhetherWritten();
+
+    TProgrammerForm& form_;
+    QLabel* indicator_;
+    TRecordFile file_;
+    bool runUnderWay_ = false;
+    RecordedSettings before_;
+    std::set<std::uint8_t> asked_;
+};

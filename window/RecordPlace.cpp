@@ -1,0 +1,23 @@
+#include "window/RecordPlace.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QStandardPaths>
+
+QString RecordFolder()
+{
+    const QString chosen = qEnvironmentVariable("KW3608_RECORD_FOLDER");
+    if (!chosen.isEmpty())
+        return QDir::cleanPath(chosen);
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath("KW3608 Programmer");
+}
+
+QString RecordFilePath()
+{
+    return QDir(RecordFolder()).filePath("programming-record.csv");
+}
+
+QString UnwrittenRecordFileName()
+{
+    return "programming-record-unwritten-" + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss") + ".csv";
+}
