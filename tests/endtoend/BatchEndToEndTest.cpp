@@ -113,10 +113,13 @@ TEST_F(BatchEndToEndTest, WithTheBoxOnTwoTransmittersAreProgrammedAlikeWithOneTy
 
     const CsvRecords rows = Rows();
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(FromTxid(rows[0]), (std::vector<std::string>{"123456", "KW3608", "Ambient", "80", "40", "3", "1", "",
-                                                           "85", "", "10", "", "Transmitter programmed - Ambient"}));
-    EXPECT_EQ(FromTxid(rows[1]), (std::vector<std::string>{"654321", "KW3608", "Ambient", "90", "50", "30", "10", "",
-                                                           "85", "40", "10", "1", "Transmitter programmed - Ambient"}));
+    // "After" is every setting as the run's end read it back.
+    EXPECT_EQ(FromTxid(rows[0]), (std::vector<std::string>{"123456", "KW3608", "Ambient", "80", "40", "3", "1",
+                                                           "Ambient", "85", "40", "10", "1",
+                                                           "Transmitter programmed - Ambient"}));
+    EXPECT_EQ(FromTxid(rows[1]), (std::vector<std::string>{"654321", "KW3608", "Ambient", "90", "50", "30", "10",
+                                                           "Ambient", "85", "40", "10", "1",
+                                                           "Transmitter programmed - Ambient"}));
     EXPECT_EQ(rows[0][1], rows[1][1]) << "the same port";
 }
 

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -55,10 +56,26 @@ public:
         Tick();
         ASSERT_EQ(form->State(), VERIFYING_TEMP_THRESH_HIGH);
     }
+    // Ticks on to the outcome, the transmitter (ambient, 85 and 40 °F, 3 and
+    // 1 minutes, TXID 123456) answering the TXID asked before "DEVICE FAILED"
+    // and the reads that end a run.
     void TickUntilOutcome()
     {
-        for (int i = 0; i < 10 && form->State() != MONITORING_BEGIN; ++i)
+        static const std::map<std::string, std::string> answers = {
+            {"TX: 61 03 FE 62", "61 05 01 E2 40 89"},    {"TX: 61 03 3A 9E", "61 04 00 16 7B"},
+            {"TX: 61 03 1A 7E", "61 06 00 00 AA 42 53"}, {"TX: 61 03 22 86", "61 06 00 00 20 42 C9"},
+            {"TX: 61 03 04 68", "61 06 A0 BB 0D 00 CF"}, {"TX: 61 03 08 6C", "61 06 E0 93 04 00 DE"}};
+        for (int i = 0; i < 20 && form->State() != MONITORING_BEGIN; ++i) {
+            const std::size_t mark = Mark();
+            const SessionState state = form->State();
             Tick();
+            const std::vector<std::string> sent = SentSince(mark);
+            if ((state == SUCCESS || state == FAILED) && !sent.empty()) {
+                const auto answer = answers.find(sent.back());
+                if (answer != answers.end())
+                    Deliver(answer->second);
+            }
+        }
     }
 };
 
@@ -91,8 +108,9 @@ TEST_P(ProgrammingRecordTest, TheRunEndsWithOneRowOfWhatItFound)
 INSTANTIATE_TEST_SUITE_P(
     , ProgrammingRecordTest,
     ::testing::Values(
+        // The run's end reads every setting back: all of "after" is filled.
         RunCase{"Programmed", ThroughTheHighThresholdsReadBack("61 06 00 00 AA 42 53"),  // 85.0
-                {"123456", "KW3608", "Ambient", "80", "40", "3", "1", "", "85", "", "", "",
+                {"123456", "KW3608", "Ambient", "80", "40", "3", "1", "Ambient", "85", "40", "3", "1",
                  "Transmitter programmed - Ambient"}},
         RunCase{"FailedWithoutTheReadBack", ThroughTheHighThresholdsReadBack(""),  // the marker stays
                 {"123456", "KW3608", "Ambient", "80", "40", "3", "1", "", "", "", "", "",

@@ -48,6 +48,8 @@ constexpr std::array<EventText, AllEvents.size()> Texts{{
     {Event::IntervalChanged, "interval", "the operator picks the next supervision interval"},
     {Event::MeasurementIntervalChanged, "meas", "the operator picks the next measurement interval"},
     {Event::RefusedValueTyped, "refused", "the operator types a high threshold the field refuses (not a number)"},
+    {Event::KeepSettingsSwitched, "keep",
+     "the operator switches \"Keep these settings for the next transmitter\""},
     {Event::TimerFires, "timer", "the window's current wait runs out (its timer fires)"},
 }};
 

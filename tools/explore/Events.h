@@ -48,6 +48,7 @@ enum class Event {
     IntervalChanged,
     MeasurementIntervalChanged,
     RefusedValueTyped,
+    KeepSettingsSwitched,
     // Time: the window's current wait runs out.
     TimerFires,
 };

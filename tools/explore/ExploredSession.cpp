@@ -9,6 +9,7 @@
 #include "tools/simulator/RegisterBank.h"
 #include "window/Form.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QPushButton>
@@ -417,6 +418,7 @@ bool ExploredSession::Apply(Event event)
     case Event::IntervalChanged:
     case Event::MeasurementIntervalChanged:
     case Event::RefusedValueTyped: OperatorChanges(event); break;
+    case Event::KeepSettingsSwitched: form_->CheckBoxKeepSettings->click(); break;
     case Event::TimerFires: return FireTimer();
     }
     Settle();

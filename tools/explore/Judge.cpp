@@ -7,6 +7,7 @@
 #include "tools/simulator/RegisterBank.h"
 #include "window/Form.h"
 #include "window/NumberText.h"
+#include "window/SettingMarks.h"
 #include "window/TracePhrases.h"
 
 #include <QComboBox>
@@ -238,7 +239,7 @@ void Judge::JudgeTransmitterRead()
         return;
     }
     readCompletelyFrom_ = *on;
-    if (!operatorEdited_) {
+    if (!operatorEdited_ && !form_.SettingsKept()) {
         const std::vector<std::string> differing = SettingsDiffering(*cable_.Registers(*on), false);
         if (!differing.empty())
             Violation("\"Transmitter read\" while the window shows other values than the transmitter holds: " +
@@ -316,13 +317,46 @@ void Judge::JudgeShownValues()
                       (probe && !cable_.ProbeAttachedOnLine() ? "none (the probe is detached)"
                                                               : expected.toStdString()));
     }
-    if (operatorEdited_)
+    if (operatorEdited_ || form_.SettingsKept()) {
+        JudgeMarks(bank);
         return;
+    }
     const std::vector<std::string> differing = SettingsDiffering(bank, false);
     if (!differing.empty())
         Violation("the window monitors TXID " + std::to_string(*on) +
                   " and shows settings the operator has not changed that the transmitter does not hold: " +
                   Listed(differing));
+}
+
+// The settings the window shows that the transmitter does not hold are what
+// "Update Transmitter" would write: each carries its mark.
+void Judge::JudgeMarks(const sim::RegisterBank& bank)
+{
+    const bool probe = form_.RadioGroupTempSensor->ItemIndex() == Probe;
+    const auto minutes = [&](std::uint8_t reg) {
+        return static_cast<int>(bank.Bits(reg) / sim::value::CountsPerMinute);
+    };
+    const struct {
+        TSettingMarks::Setting setting;
+        const char* name;
+        bool differs;
+    } settings[] = {
+        {TSettingMarks::Source, "the temperature source",
+         bank.Bits(sim::reg::TempSource) != (probe ? sim::value::SourceProbe : sim::value::SourceAmbient)},
+        {TSettingMarks::HighThreshold, "the high threshold",
+         bank.Bits(sim::reg::ThreshHigh) != sim::FloatBits(form_.HighThreshold.Value())},
+        {TSettingMarks::LowThreshold, "the low threshold",
+         bank.Bits(sim::reg::ThreshLow) != sim::FloatBits(form_.LowThreshold.Value())},
+        {TSettingMarks::Supervision, "the supervision interval",
+         minutes(sim::reg::SupInterval) != ListMinutes(form_.ComboBoxSupervision)},
+        {TSettingMarks::Measurement, "the measurement interval",
+         minutes(sim::reg::MeasInterval) != ListMinutes(form_.ComboBoxMeasurement)},
+    };
+    for (const auto& s : settings) {
+        if (s.differs && form_.Marks->Mark(s.setting)->isHidden())
+            Violation(std::string("the window shows ") + s.name +
+                      " other than the transmitter on the line holds, without its mark");
+    }
 }
 
 void Judge::Stuck(int boundMs)

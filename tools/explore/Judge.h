@@ -92,6 +92,7 @@ private:
     void JudgeDeviceFailed();
     void JudgeTransmitterRead();
     void JudgeException(const std::string& message);
+    void JudgeMarks(const sim::RegisterBank& bank);
     // The settings the window shows that the registers do not hold, in words.
     std::vector<std::string> SettingsDiffering(const sim::RegisterBank& bank, bool pair) const;
     std::string WindowTxid() const;

@@ -6,6 +6,7 @@
 #include "tools/explore/Judge.h"
 #include "tools/explore/ScriptedLine.h"
 #include "tools/simulator/RegisterBank.h"
+#include "window/SettingMarks.h"
 
 #include <functional>
 
@@ -350,11 +351,21 @@ TEST_F(JudgeTest, OnceSettledEveryValueShownIsTheTransmittersOwn)
     EXPECT_NE(Violations().find("the temperature 70.0"), std::string::npos) << Violations();
     EXPECT_NE(Violations().find("the supervision interval"), std::string::npos) << Violations();
 
+    // A setting the operator picked and has not written yet is no fault, as
+    // long as its mark shows that Update Transmitter would write it.
     NewJudge();
     judge->OperatorEdited();
     form->EditCurrentTemp->setText("72.5");
+    form->Marks->Mark(TSettingMarks::Supervision)->hide();
     judge->JudgeShownValues();
-    EXPECT_EQ(Violations(), "") << "a setting the operator picked and has not written yet is no fault";
+    EXPECT_NE(Violations().find("the supervision interval other than the transmitter on the line holds, without its mark"),
+              std::string::npos)
+        << Violations();
+    NewJudge();
+    judge->OperatorEdited();
+    form->Marks->Mark(TSettingMarks::Supervision)->show();
+    judge->JudgeShownValues();
+    EXPECT_EQ(Violations(), "");
 }
 
 }  // namespace
