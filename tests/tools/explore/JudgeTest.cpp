@@ -212,22 +212,16 @@ TEST_F(JudgeTest, HearsTheClaimInTheProgramsOwnWords)
     ConnectFirstLine();
     ReadCompletely();
     cable.first.SetFloat(sim::reg::ThreshHigh, 90.0f);
+    // The window's readings: the transmitter as read, the TXID the window's.
+    const auto answered = [this] {
+        form->Readings = DeviceReadings{"11673125", std::to_string(First), Ambient, 80, 40, 3, 1, NoTemperature, 3};
+    };
     form->SetState(SUCCESS, 1);
-    form->Readings.Txid = std::to_string(First);
-    form->Readings.TempSource = Ambient;
-    form->Readings.ThreshHigh = 80.0f;
-    form->Readings.ThreshLow = 40.0f;
-    form->Readings.SupInterval = 3;
-    form->Readings.MeasInterval = 1;
+    answered();
     // Walk the run's closing reads with the answers already in place.
     for (int tick = 0; tick < 8 && form->State() == SUCCESS; ++tick) {
         form->TimerTickTimer(nullptr);
-        form->Readings.Txid = std::to_string(First);
-        form->Readings.TempSource = Ambient;
-        form->Readings.ThreshHigh = 80.0f;
-        form->Readings.ThreshLow = 40.0f;
-        form->Readings.SupInterval = 3;
-        form->Readings.MeasInterval = 1;
+        answered();
     }
     std::string claim;
     for (const std::string& message : traced) {
