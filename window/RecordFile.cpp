@@ -5,7 +5,11 @@
 #include <QFileInfo>
 
 #ifdef Q_OS_WIN
+#include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
+
+#include <string>
 #else
 #include <unistd.h>
 #endif
@@ -28,6 +32,29 @@ bool SyncToDisk(QFile& file)
 #else
     return ::fsync(file.handle()) == 0;
 #endif
+}
+
+// Opens the file for appending, unbuffered; empty when it is open, else why
+// not. On Windows through the C runtime, so that the file has a descriptor to
+// commit to the disk (a file Qt opens by its name has none there); the
+// runtime shares it for reading and writing as Qt does.
+QString OpenForAppend(QFile& file)
+{
+    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered;
+#ifdef Q_OS_WIN
+    const std::wstring path = QDir::toNativeSeparators(file.fileName()).toStdWString();
+    const int fd = _wopen(path.c_str(), _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd < 0)
+        return qt_error_string(errno);
+    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        _close(fd);
+        return file.errorString();
+    }
+#else
+    if (!file.open(mode))
+        return file.errorString();
+#endif
+    return QString();
 }
 
 // A write the disk takes only in part returns short without an error; the
@@ -75,8 +102,9 @@ bool TRecordFile::WriteRow(const QString& path, const std::string& row)
         return false;
     }
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-        problem_ = file.errorString();
+    const QString notOpen = OpenForAppend(file);
+    if (!notOpen.isEmpty()) {
+        problem_ = notOpen;
         return false;
     }
     const qint64 sizeBefore = file.size();
