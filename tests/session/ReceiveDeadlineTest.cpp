@@ -49,8 +49,12 @@ TEST_P(ReceiveDeadlineTest, AChatteringLineCannotHoldAStatePastItsWait)
     const ChatterCase& c = GetParam();
     sim::Terminal& line = AddLine();
     OpenFirstPort();
+    // The state's own request: monitoring takes a temperature only as the
+    // answer to its request of the selected sensor.
     if (c.state == WRITING_SUP_INTERVAL)
         form->WriteSupInterval();
+    else if (c.state == MONITORING_TEMP)
+        form->RequestTemperature();
     else
         form->RequestPti();
     form->SetState(c.state, 3000);
