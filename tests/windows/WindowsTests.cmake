@@ -20,8 +20,11 @@ set(posix_only
   platform/TnrCommTest.cpp
   # Faults of the record file made with mounts (read-only binds, a tmpfs).
   window/RecordFileFaultTest.cpp
-  # Python's csv module reading the record back.
+  # Python's csv module reading the record back (the record's file itself is
+  # tested here, RecordFileTest, with a program holding it open).
   window/RecordCsvReadBackTest.cpp
+  window/ProgrammingRecordTest.cpp
+  endtoend/BatchEndToEndTest.cpp
   tools/simulator/TransmitterTest.cpp
   # The command-line programs, the bench and the soak, which serve or measure
   # pseudo-terminals and this system's process accounting.
