@@ -146,7 +146,7 @@ void DeliverChecked(WindowUnderFuzz& window, std::span<const std::uint8_t> chunk
                  StateNames[form.State()].c_str());
     CheckWaitSet(form, "a chunk");
 
-    const auto awaited = oracle::Awaited(state);
+    const auto awaited = oracle::Awaited(state, form.Framer.ReadRequested());
     const std::vector<std::uint8_t>& received = window.driver->SinceRequest();
     for (const oracle::Field field : oracle::ChangedFields(before, form.Readings)) {
         FUZZ_REQUIRE(awaited && awaited->field == field, "%s stored in %s", oracle::FieldName(field), name);
@@ -191,7 +191,7 @@ void TickChecked(WindowUnderFuzz& window)
     const auto written = window.driver->Written().find(reg);
     FUZZ_REQUIRE(written != window.driver->Written().end(), "%s passed with nothing written",
                  StateNames[state].c_str());
-    const auto awaited = oracle::Awaited(state);
+    const auto awaited = oracle::Awaited(state, std::nullopt);
     FUZZ_REQUIRE(oracle::HoldsFrame(received, awaited->header, awaited->length,
                                     [&](oracle::Frame f) { return SameSetting(reg, f, written->second); }),
                  "%s passed without a read-back carrying the value written", StateNames[state].c_str());

@@ -1,12 +1,51 @@
 #include "ReplyOracle.h"
 
+#include "session/Registers.h"
+
 #include <bit>
 #include <string>
 
 namespace oracle {
 
-std::optional<AwaitedReply> Awaited(SessionState state)
+namespace {
+
+bool AwaitedByRequest(SessionState state)
 {
+    switch (state) {
+    case PREPARE_TEMP_SOURCE:
+    case PREPARE_TEMP_EXTERN_ENABLE:
+    case PREPARE_TEMP_THRESH_HIGH:
+    case PREPARE_TEMP_THRESH_LOW:
+    case PREPARE_SUP_INTERVAL:
+    case PREPARE_MEAS_INTERVAL:
+    case SUCCESS:
+    case FAILED: return true;
+    default: return false;
+    }
+}
+
+std::optional<AwaitedReply> AwaitedRegister(std::uint8_t reg)
+{
+    switch (reg) {
+    case REG_TXID: return AwaitedReply{0x61, 5, Field::Txid};
+    case REG_TEMP_SOURCE: return AwaitedReply{0x61, 4, Field::TempSource};
+    case REG_EXTERN_ENABLE: return AwaitedReply{0x61, 3, Field::ExternEnable};
+    case REG_THRESH_HIGH: return AwaitedReply{0x61, 6, Field::ThreshHigh};
+    case REG_THRESH_LOW: return AwaitedReply{0x61, 6, Field::ThreshLow};
+    case REG_SUP_INTERVAL: return AwaitedReply{0x61, 6, Field::SupInterval};
+    case REG_MEAS_INTERVAL: return AwaitedReply{0x61, 6, Field::MeasInterval};
+    case REG_TEMP_PROBE:
+    case REG_TEMP_AMBIENT: return AwaitedReply{0x61, 6, Field::CurrentTemp};
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::optional<AwaitedReply> Awaited(SessionState state, std::optional<std::uint8_t> requested)
+{
+    if (AwaitedByRequest(state))
+        return requested ? AwaitedRegister(*requested) : std::nullopt;
     switch (state) {
     case WRITING_TEMP_SOURCE:
     case WRITING_TEMP_EXTERN_ENABLE:

@@ -25,7 +25,10 @@ struct AwaitedReply {
     bool keepsInterval = false;  // the live temperature leaves the wait as it was
 };
 
-std::optional<AwaitedReply> Awaited(SessionState state);
+// requested is the register of the window's last read request (none when
+// its last frame was a write): the programming run's TXID checks and closing
+// reads are awaited by the register asked for, not by the state.
+std::optional<AwaitedReply> Awaited(SessionState state, std::optional<std::uint8_t> requested);
 
 // The fields whose values differ (floats by their bits, so NaN equals NaN).
 std::vector<Field> ChangedFields(const DeviceReadings& before, const DeviceReadings& after);

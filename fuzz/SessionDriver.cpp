@@ -42,6 +42,7 @@ Bytes ReadReply(std::uint8_t reg, TempSensor sensor)
 void SessionDriver::Sent(std::span<const std::uint8_t> frame)
 {
     sinceRequest_.clear();
+    lastSent_.assign(frame.begin(), frame.end());
     if (frame.size() >= 4 && frame[0] == 0x62)
         written_[frame[2]] = Bytes(frame.begin() + 3, frame.end() - 1);
 }
@@ -56,6 +57,7 @@ void SessionDriver::Rest()
 {
     written_.clear();
     sinceRequest_.clear();
+    lastSent_.clear();
     form_.ButtonReadDeviceClick(form_.ButtonReadDevice);
     Tick();
 }
@@ -78,8 +80,8 @@ bool SessionDriver::Reach(SessionState target, TempSensor sensor)
         form_.ButtonReadDeviceClick(form_.ButtonReadDevice);
     const bool programming = target >= CHECKING;
     bool updateClicked = false;
-    // A whole read and programming run takes about 40 ticks.
-    for (int step = 0; step < 100; ++step) {
+    // A whole read and programming run takes about 60 ticks.
+    for (int step = 0; step < 200; ++step) {
         if (form_.State() == target)
             return true;
         Tick();
@@ -99,38 +101,25 @@ bool SessionDriver::Reach(SessionState target, TempSensor sensor)
     return false;
 }
 
-// Answers the request the state has just sent, as a sound transmitter would;
-// on the way to FAILED the first read-back is wrong.
+// Answers the request the window has just sent, as a sound transmitter
+// would: a write with its ACK, a read with what the transmitter holds (what
+// was written, once it was). On the way to FAILED the first read-back of the
+// source is wrong.
 void SessionDriver::Answer(SessionState state, SessionState target)
 {
-    if (target == SCAN_NEXT)
+    if (target == SCAN_NEXT || lastSent_.size() < 3)
         return;  // the port is given up when nothing answers
     Bytes reply;
-    switch (state) {
-    case READING_PTI: reply = ReadReply(REG_PTI, sensor_); break;
-    case READING_TXID:
-    case MONITORING_TXID:
-    case CHECKING: reply = ReadReply(REG_TXID, sensor_); break;
-    case READING_TEMP_SOURCE: reply = ReadReply(REG_TEMP_SOURCE, sensor_); break;
-    case READING_TEMP_THRESH_HIGH: reply = ReadReply(REG_THRESH_HIGH, sensor_); break;
-    case READING_TEMP_THRESH_LOW: reply = ReadReply(REG_THRESH_LOW, sensor_); break;
-    case READING_SUP_INTERVAL: reply = ReadReply(REG_SUP_INTERVAL, sensor_); break;
-    case READING_MEAS_INTERVAL: reply = ReadReply(REG_MEAS_INTERVAL, sensor_); break;
-    case MONITORING_TEMP: reply = ReadReply(REG_TEMP_AMBIENT, sensor_); break;
-    case WRITING_TEMP_SOURCE:
-    case WRITING_TEMP_EXTERN_ENABLE:
-    case WRITING_TEMP_THRESH_HIGH:
-    case WRITING_TEMP_THRESH_LOW:
-    case WRITING_SUP_INTERVAL:
-    case WRITING_MEAS_INTERVAL: reply = {0x06, 0x02, 0x08}; break;
-    case VERIFYING_TEMP_SOURCE:
-        reply = target == FAILED ? ReadReply(REG_TEMP_SOURCE, sensor_) : ReadBack(REG_TEMP_SOURCE);
-        break;
-    default:
-        if (const std::uint8_t reg = oracle::VerifiedRegister(state))
-            reply = ReadBack(reg);
-        break;
-    }
+    const std::uint8_t reg = lastSent_[2];
+    if (lastSent_[0] == 0x62)
+        reply = {0x06, 0x02, 0x08};
+    else if (target == FAILED && state == VERIFYING_TEMP_SOURCE)
+        reply = ReadReply(reg, sensor_);
+    else if (written_.contains(reg))
+        reply = ReadBack(reg);
+    else
+        reply = ReadReply(reg, sensor_);
+    lastSent_.clear();  // answered once, as a transmitter does
     if (!reply.empty())
         Deliver(reply);
 }

@@ -52,6 +52,7 @@ private:
 
     TProgrammerForm& form_;
     std::vector<std::uint8_t> sinceRequest_;
+    std::vector<std::uint8_t> lastSent_;  // the request not yet answered
     std::map<std::uint8_t, std::vector<std::uint8_t>> written_;
     TempSensor sensor_ = Ambient;
     int unhandled_ = 0;
