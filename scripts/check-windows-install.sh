@@ -17,26 +17,29 @@
 #   3. with the programmer closed, the new installer run silently upgrades in
 #      place: every file the new package's and none of the old left, one entry
 #      in Apps and Features, with the new version;
-#   4. the installed programmer's window comes up;
-#   5. this machine's own serial ports, which Wine lists as COM ports too, are
+#   4. the Start-menu entry of the programming record starts Explorer on
+#      shell:Personal\KW3608 Programmer, and the installer made that folder
+#      in the user's documents;
+#   5. the installed programmer's window comes up;
+#   6. this machine's own serial ports, which Wine lists as COM ports too, are
 #      replaced by a device that is no serial line (see below): the program
 #      says it cannot open them and its scan goes on;
-#   6. it finds COM7 (registered with Wine as the simulator's pseudo-terminal),
+#   7. it finds COM7 (registered with Wine as the simulator's pseudo-terminal),
 #      opens it and sends its first request, which the simulator receives
 #      (from the program's trace, OutputDebugStringA shown by WINEDEBUG=+debugstr,
 #      and the simulator's own frame log);
-#   7. reading: the reply is received, the transmitter's TXID and the rest
+#   8. reading: the reply is received, the transmitter's TXID and the rest
 #      of the read follow, and that read is timed against the benchmarks'
 #      floor for it; monitoring begins;
-#   8. programming through the window with the mouse and keys, as a
+#   9. programming through the window with the mouse and keys, as a
 #      technician does: a new high threshold typed into its field, Update
 #      Transmitter clicked; the program says "Transmitter programmed" and the
 #      simulator received that value for the register;
-#   9. the line goes away while monitoring: the program says so on its
+#  10. the line goes away while monitoring: the program says so on its
 #      status line and trace, and scans again;
-#  10. at 144 dpi (Wine's LogPixels), the programmer's window is 1.2 times the
+#  11. at 144 dpi (Wine's LogPixels), the programmer's window is 1.2 times the
 #      form's described size (562 x 294), as at 96 dpi it is 0.8 times;
-#  11. the programmer closed, the uninstaller run silently removes every file,
+#  12. the programmer closed, the uninstaller run silently removes every file,
 #      the Start-menu entries and the registry key, and leaves the user's
 #      documents alone.
 # Nothing here waits a fixed time and calls it a pass: every wait is for a
@@ -188,6 +191,23 @@ done < "$work/package-files"
 [ "$(apps_entries)" = "$version" ] || fail "after the upgrade Apps and Features shows: $(apps_entries | tr '\n' ' ')"
 echo "3. closed: the $version installer (/S) upgraded in place: all $(wc -l < "$work/package-files") files the $version package's, none of $older_version's left; one entry in Apps and Features, version $version"
 
+# 4. The programming record's Start-menu entry: Explorer on the folder
+# "KW3608 Programmer" of the clicking user's own Documents (shell:Personal),
+# which the installer made for the user who installed.
+record_entry="$(find "$WINEPREFIX/drive_c" -path "*Start Menu*" -name "KW3608 Programming Record.lnk" | head -1)"
+[ -n "$record_entry" ] || fail "no Start-menu entry for the programming record"
+python3 - "$record_entry" <<'PYTHON' || fail "the record's Start-menu entry does not start Explorer on shell:Personal\\KW3608 Programmer"
+import sys
+data = open(sys.argv[1], 'rb').read().lower()
+wanted = ['explorer.exe', 'shell:personal\\kw3608 programmer']
+sys.exit(not all(w.encode('utf-16-le') in data or w.encode() in data for w in wanted))
+PYTHON
+# The user's own Documents, not the one all users share (users/Public).
+documents="$(find "$WINEPREFIX/drive_c/users" -mindepth 2 -maxdepth 2 -name Documents -type d ! -path '*/Public/*' | head -1)"
+[ -n "$documents" ] || fail "no Documents folder of the user in the Wine prefix"
+[ -d "$documents/KW3608 Programmer" ] || fail "the installer made no record folder in the user's documents"
+echo "4. Start-menu entry \"KW3608 Programming Record\": Explorer on shell:Personal\\KW3608 Programmer, the folder made"
+
 # The simulator on a pseudo-terminal, registered with Wine as COM7.
 # Replies go out at 9600 baud, byte by byte, as a transmitter sends them, so
 # the read's time compares with the benchmarks' paced read.
@@ -200,15 +220,15 @@ wine reg add 'HKLM\Software\Wine\Ports' /v COM7 /t REG_SZ /d "$pty" /f > /dev/nu
 wineserver -k; wineserver -w
 echo "   COM7 -> $pty (kw3608-sim, TXID 123456)"
 
-# 4. The installed programmer, started as the Start-menu entry starts it.
+# 5. The installed programmer, started as the Start-menu entry starts it.
 start_programmer
 wait_until 60 program_window_up || fail "no programmer window; its log ends: $(tail -5 "$work/program.log")"
-echo "4. window up: $(xwininfo -root -tree | grep -o '"KW3608 Programmer App[^"]*"' | head -1)"
+echo "5. window up: $(xwininfo -root -tree | grep -o '"KW3608 Programmer App[^"]*"' | head -1)"
 
 # The trace, one line an event, as Wine quotes it ("...") without the quotes.
 trace() { grep -a 'OutputDebugStringA' "$work/program.log" | sed -e 's/.*OutputDebugStringA "//' -e 's/"$//'; }
 
-# 5. This machine's own ports: each cannot be opened, says why, and is passed.
+# 6. This machine's own ports: each cannot be opened, says why, and is passed.
 scanned() { trace | grep > /dev/null ': COM7 being scanned$'; }
 wait_until 60 scanned || {
   trace | tail -5
@@ -223,13 +243,13 @@ else
   echo "5. this machine has no serial ports of its own to pass"
 fi
 
-# 6. COM7 found and opened, its first request sent and received.
+# 7. COM7 found and opened, its first request sent and received.
 sent="$(trace | grep -m1 'TX: ' || true)"
 received_by_simulator() { grep -q '^<- .*(request)' "$work/sim.log"; }
 wait_until 10 received_by_simulator || fail "the simulator received no request (program sent: ${sent:-nothing})"
-echo "6. COM7 found and opened; the program sent ${sent##*TX: } and the simulator received $(grep -m1 '^<- ' "$work/sim.log")"
+echo "7. COM7 found and opened; the program sent ${sent##*TX: } and the simulator received $(grep -m1 '^<- ' "$work/sim.log")"
 
-# 7. Reading: the simulator's reply read, and the transmitter with it.
+# 8. Reading: the simulator's reply read, and the transmitter with it.
 replied() { grep -q '^-> .*(reply)' "$work/sim.log"; }
 wait_until 10 replied || fail "the simulator did not answer"
 recognised() { trace | grep > /dev/null 'TXID is 123456'; }
@@ -237,7 +257,7 @@ if ! wait_until 30 recognised; then
   trace | tail -5
   fail "$(trace | grep -c 'RX: ' || true) chunks received on $(wine --version), but the transmitter was not read"
 fi
-echo "7. reading works: $(trace | grep -c 'RX: ') chunks received, $(trace | grep -m1 -o 'TXID is 123456')"
+echo "8. reading works: $(trace | grep -c 'RX: ') chunks received, $(trace | grep -m1 -o 'TXID is 123456')"
 
 # One read after recognition, timed from the program's trace ("reading TXID"
 # to "Transmitter read"), against the benchmarks' floor for it: the replies'
@@ -263,7 +283,7 @@ if [ -n "$screenshot" ]; then
   import -display "$display" -window "$window" "$screenshot"
   echo "Screenshot: $screenshot"
 fi
-# 8. Programming through the window: the mouse into the High field, the keys
+# 9. Programming through the window: the mouse into the High field, the keys
 # for a new value, the mouse on Update Transmitter. The places are Form.ui's,
 # at the window's scale (its width against the form's described 562).
 window="$(xwininfo -root -tree | grep '"KW3608 Programmer App' | awk '{ print $1 }' | head -1)"
@@ -284,18 +304,18 @@ wait_until 60 programmed || { trace | tail -5; fail "programming through the win
 written="$(grep '^<- 62 [0-9A-F][0-9A-F] 1A ' "$work/sim.log" | tail -1 | awk '{ print $5 $6 $7 $8 }')"
 value="$(python3 -c "import struct, sys; print(round(struct.unpack('<f', bytes.fromhex(sys.argv[1]))[0], 2))" "$written")"
 [ "$value" = 85.0 ] || fail "the simulator's high threshold was written as $value, not the 85 typed"
-echo "8. programmed through the window (mouse and keys, the window ${width} px wide): $(trace | grep -m1 -o 'Transmitter programmed - .*'); the simulator's high threshold written as $value"
+echo "9. programmed through the window (mouse and keys, the window ${width} px wide): $(trace | grep -m1 -o 'Transmitter programmed - .*'); the simulator's high threshold written as $value"
 
-# 9. The line goes away while monitoring (the simulator ends, its terminal
+# 10. The line goes away while monitoring (the simulator ends, its terminal
 # hangs up, as a cable pulled out): the program says so and scans again.
 kill "$simulator_pid"
 closed() { trace | grep > /dev/null ': COM7 closed: '; }
 wait_until 15 closed || { trace | tail -5; fail "the program did not notice COM7's line going away"; }
 rescan() { trace | sed -n '/: COM7 closed: /,$p' | grep > /dev/null ': collecting system serial port information$'; }
 wait_until 15 rescan || fail "the program did not scan again after COM7 went away"
-echo "9. line gone while monitoring: $(trace | grep -m1 -o 'COM7 closed: .*'); the scan began again"
+echo "10. line gone while monitoring: $(trace | grep -m1 -o 'COM7 closed: .*'); the scan began again"
 
-# 10. At 144 dpi: the window scaled 1.2 times the form's described size.
+# 11. At 144 dpi: the window scaled 1.2 times the form's described size.
 close_programmer
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f > /dev/null 2>&1
 wineserver -k; wineserver -w
@@ -310,13 +330,11 @@ if [ -n "$screenshot" ]; then
   import -display "$display" -window "$window" "${screenshot%.png}-144dpi.png"
   echo "Screenshot: ${screenshot%.png}-144dpi.png"
 fi
-echo "10. at 144 dpi the window is $size: 1.2 times the form's 562 x 294"
+echo "11. at 144 dpi the window is $size: 1.2 times the form's 562 x 294"
 
-# 11. The programmer closed, the uninstaller silently. Anything in the user's
+# 12. The programmer closed, the uninstaller silently. Anything in the user's
 # documents stays: a technician's notes in a folder named as the program.
 close_programmer
-documents="$(find "$WINEPREFIX/drive_c/users" -maxdepth 2 -name Documents -type d | head -1)"
-[ -n "$documents" ] || fail "no Documents folder in the Wine prefix"
 mkdir -p "$documents/KW3608 Programmer"
 echo "TXID 123456 set to 15 s" > "$documents/KW3608 Programmer/notes.txt"
 status=0
@@ -332,5 +350,5 @@ menu="$(find "$WINEPREFIX/drive_c" -path "*Start Menu*" -iname "*KW3608*" | head
 [ -z "$(apps_entries)" ] || fail "Apps and Features still shows: $(apps_entries | tr '\n' ' ')"
 [ "$(cat "$documents/KW3608 Programmer/notes.txt" 2>/dev/null)" = "TXID 123456 set to 15 s" ] ||
   fail "the uninstaller touched the user's documents"
-echo "11. uninstalled silently: no file under Program Files, no Start-menu entry, no registry key; the user's documents left alone"
+echo "12. uninstalled silently: no file under Program Files, no Start-menu entry, no registry key; the user's documents left alone"
 echo "Windows install check passed"

@@ -27,7 +27,12 @@ void TProgrammerForm::SetState(SessionState state, int intervalMs)
         transmitterKnown_ = TransmitterKnowledge::Recognised;
     if (state != CHECKING)
         txidCheck_ = TxidCheck::NotBegun;
-    ShowProgrammingUnderWay(state >= CHECKING && state <= FAILED);
+    const bool inRun = state >= CHECKING && state <= FAILED;
+    // A run left without its outcome still gets its row in the record; the
+    // ways out that know why have given it already.
+    if (!inRun)
+        RecordRunAbandoned("Run stopped - programming not confirmed");
+    ShowProgrammingUnderWay(inRun);
     ShowSettingMarks();
 }
 
@@ -101,6 +106,7 @@ void TProgrammerForm::RunStateAction()
 
 void TProgrammerForm::ButtonReadDeviceClick(QObject* /*Sender*/)
 {
+    RecordRunAbandoned("Read Transmitter pressed - programming not confirmed");
     SetState(SCAN_BEGIN, 1);
     TimerTick->SetEnabled(true);
 }
@@ -200,6 +206,7 @@ void TProgrammerForm::PortLineLost(QObject* /*Com*/, const std::string& Reason)
 {
     transmitterKnown_ = TransmitterKnowledge::None;
     Report(Port->ComName() + " closed: " + Reason, false);
+    RecordRunAbandoned(Port->ComName() + " closed: " + Reason + " - programming not confirmed");
     SetState(SCAN_BEGIN, 1);
     TimerTick->SetEnabled(true);
 }

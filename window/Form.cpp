@@ -107,7 +107,12 @@ TProgrammerForm::TProgrammerForm(QWidget* owner)
 
 // The components are children of the window and go with it: the timer stops and
 // the port closes.
-TProgrammerForm::~TProgrammerForm() = default;
+// A run under way when the window closes still gets its row in the record,
+// while every control the row is taken from is still there.
+TProgrammerForm::~TProgrammerForm()
+{
+    RecordRunAbandoned("Window closed - programming not confirmed");
+}
 
 void TProgrammerForm::BindEvents()
 {

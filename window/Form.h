@@ -182,6 +182,7 @@ public:
     // the status line.
     void RecordRunBegins();
     void RecordRunEnded();
+    void RecordRunAbandoned(const std::string& outcome);
 
     // The batch: while the box is on, a transmitter newly read leaves the
     // window's settings as they are.

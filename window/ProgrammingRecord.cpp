@@ -65,7 +65,7 @@ void TProgrammingRecord::TraceWhereItLives() const
 void TProgrammingRecord::RunBegins()
 {
     const SessionState state = form_.State();
-    if (runUnderWay_ && state >= CHECKING && state < SUCCESS)
+    if (runUnderWay_ && state >= CHECKING && state <= FAILED)
         return;
     runUnderWay_ = true;
     asked_.clear();
@@ -100,6 +100,17 @@ RecordedSettings TProgrammingRecord::TransmitterHolds(bool onlyAsked) const
 
 void TProgrammingRecord::RunEnded()
 {
+    WriteRow(form_.StatusPanel1->text().toStdString());
+}
+
+void TProgrammingRecord::RunAbandoned(const std::string& outcome)
+{
+    if (runUnderWay_)
+        WriteRow(outcome);
+}
+
+void TProgrammingRecord::WriteRow(const std::string& outcome)
+{
     ProgrammingRecordRow row;
     row.At = QDateTime::currentDateTime();
     row.Port = form_.Port->ComName();
@@ -109,11 +120,12 @@ void TProgrammingRecord::RunEnded()
         row.Before = before_;
         row.After = TransmitterHolds(true);
     }
-    row.Outcome = form_.StatusPanel1->text().toStdString();
+    row.Outcome = outcome;
     runUnderWay_ = false;
     asked_.clear();
 
     file_.Append(ProgrammingRecordLine(row));
+    newest_ = std::move(row);
     if (file_.PendingCount() > 0)
         form_.Report("programming record not written: " + file_.Problem().toStdString() + "; " +
                          RowsText(file_.PendingCount()) + " waiting",
@@ -145,4 +157,10 @@ void TProgrammerForm::RecordRunBegins()
 void TProgrammerForm::RecordRunEnded()
 {
     Record->RunEnded();
+}
+
+void TProgrammerForm::RecordRunAbandoned(const std::string& outcome)
+{
+    if (Record)
+        Record->RunAbandoned(outcome);
 }

@@ -4,6 +4,7 @@
 #include "window/RecordRow.h"
 
 #include <cstdint>
+#include <optional>
 #include <set>
 
 class QLabel;
@@ -33,6 +34,8 @@ public:
     TProgrammingRecord& operator=(const TProgrammingRecord&) = delete;
 
     const TRecordFile& File() const { return file_; }
+    // The row of the run that ended last, if any has.
+    const std::optional<ProgrammingRecordRow>& NewestRow() const { return newest_; }
     // The program's start: the trace names the file.
     void TraceWhereItLives() const;
 
@@ -43,6 +46,10 @@ public:
     void RegisterAsked(std::uint8_t reg);
     // The run ended with the outcome now on the status line.
     void RunEnded();
+    // The run under way, if any, was left before its outcome (Read
+    // Transmitter pressed, the line lost, the window closed): its row says
+    // so in outcome, since the status line has no outcome to give.
+    void RunAbandoned(const std::string& outcome);
 
     // The indicator's tooltip while rows wait: why, and how many.
     QString Warning() const;
@@ -50,6 +57,7 @@ public:
 private:
     RecordedSettings TransmitterHolds(bool onlyAsked) const;
     void ShowWhetherWritten();
+    void WriteRow(const std::string& outcome);
 
     TProgrammerForm& form_;
     QLabel* indicator_;
@@ -57,4 +65,5 @@ private:
     bool runUnderWay_ = false;
     RecordedSettings before_;
     std::set<std::uint8_t> asked_;
+    std::optional<ProgrammingRecordRow> newest_;
 };

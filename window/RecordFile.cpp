@@ -78,6 +78,7 @@ TRecordFile::TRecordFile(QString path, std::string header) : path_(std::move(pat
 void TRecordFile::Append(std::string row)
 {
     pending_.push_back(std::move(row));
+    ++taken_;
     WritePending();
 }
 
@@ -87,6 +88,7 @@ bool TRecordFile::WritePending()
         if (!WriteRow(path_, pending_.front()))
             return false;
         pending_.pop_front();
+        ++written_;
     }
     problem_.clear();
     return true;
@@ -129,6 +131,7 @@ QString TRecordFile::WritePendingBeside(const QString& fileName)
         if (!WriteRow(beside, pending_.front()))
             return {};
         pending_.pop_front();
+        ++written_;
     }
     return beside;
 }

@@ -26,6 +26,10 @@ public:
     bool WritePending();
 
     std::size_t PendingCount() const { return pending_.size(); }
+    // Rows taken by Append, and rows gone out to a file: every row taken is
+    // either written or still waiting.
+    std::size_t RowsTaken() const { return taken_; }
+    std::size_t RowsWritten() const { return written_; }
     const std::deque<std::string>& PendingRows() const { return pending_; }
     // Why the last row failed to go out; empty once every row is written.
     const QString& Problem() const { return problem_; }
@@ -42,4 +46,6 @@ private:
     std::string header_;
     std::deque<std::string> pending_;
     QString problem_;
+    std::size_t taken_ = 0;
+    std::size_t written_ = 0;
 };

@@ -66,7 +66,7 @@ set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 # also on a Windows (or Wine) without 32-bit support.
 # CPack writes this text into the script as it stands: quotes other than
 # single ones would end its string.
-set(CPACK_NSIS_DEFINES "Target amd64-unicode\n  !include '${CMAKE_CURRENT_LIST_DIR}/InstallGuard.nsh'")
+set(CPACK_NSIS_DEFINES "Target amd64-unicode\n  !include '${CMAKE_CURRENT_LIST_DIR}/InstallGuard.nsh'\n  !include '${CMAKE_CURRENT_LIST_DIR}/RecordFolder.nsh'")
 # Never a reported success that did not install: with the program running, or
 # any installed file not writable, it offers Retry or Cancel (under /S it
 # cancels, exit status 2) before it writes anything (InstallGuard.nsh).
@@ -78,5 +78,15 @@ set(CPACK_NSIS_MUI_UNIICON ${KW3608_ICO_FILE})
 set(CPACK_NSIS_INSTALLED_ICON_NAME kw3608-programmer.exe)
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_MUI_FINISHPAGE_RUN kw3608-programmer.exe)
+# A second Start-menu entry opens the folder of the programming record in the
+# user's documents: Explorer resolves "shell:Personal" to each user's own
+# Documents folder (wherever it was moved), so one entry for all users opens
+# the folder of whoever clicks it. The installing user's folder is made at
+# once, so the entry opens before the first run has written a row; the
+# uninstaller removes the entry and leaves the folder and its record alone.
+set(CPACK_NSIS_CREATE_ICONS_EXTRA
+    "  CreateShortCut '$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\KW3608 Programming Record.lnk' '$WINDIR\\\\explorer.exe' 'shell:Personal\\\\KW3608 Programmer'
+  Call MakeRecordFolder")
+set(CPACK_NSIS_DELETE_ICONS_EXTRA "  Delete '$SMPROGRAMS\\\\$MUI_TEMP\\\\KW3608 Programming Record.lnk'")
 
 include(CPack)

@@ -5,6 +5,7 @@
 #include "fixtures/CsvReadBack.h"
 #include "window/RecordPlace.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <functional>
@@ -37,6 +38,8 @@ public:
     using BatchHarness::ReadTransmitterCompletely;
     using BatchHarness::Tick;
     using BatchHarness::ConnectTransmitter;
+    using BatchHarness::form;
+    using BatchHarness::RemakeForm;
     TProgrammerForm& Form() { return *form; }
 
     // Update Transmitter with the high threshold changed to 85, up to its
@@ -165,6 +168,49 @@ TEST_F(ProgrammingRecordTest, ARunStartedAgainKeepsWhatTheTransmitterHeldFirst)
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[1][5], "80") << "before: the threshold held before the first start";
     EXPECT_EQ(records[1][10], "85");
+}
+
+// A run left before its outcome is still a run the technician began on that
+// transmitter: its row says how it was left and that nothing is confirmed,
+// with what the run had read back by then.
+struct LeftCase {
+    const char* name;
+    std::function<void(ProgrammingRecordTest&)> leave;
+    std::string outcomeAfterPort;  // the outcome, after "<port> " where the line was lost
+    bool namesThePort;
+};
+
+class RunLeftBeforeItsOutcome : public ProgrammingRecordTest {};
+
+TEST_F(RunLeftBeforeItsOutcome, GetsItsRowSayingHow)
+{
+    const LeftCase cases[] = {
+        {"Read Transmitter", [](ProgrammingRecordTest& t) { t.Form().ButtonReadDeviceClick(nullptr); },
+         "Read Transmitter pressed - programming not confirmed", false},
+        {"the line lost", [](ProgrammingRecordTest& t) { t.Form().PortLineLost(nullptr, "the device is gone"); },
+         "closed: the device is gone - programming not confirmed", true},
+        {"the window closed", [](ProgrammingRecordTest& t) { t.form.reset(); },
+         "Window closed - programming not confirmed", false},
+    };
+    for (const LeftCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemakeForm();
+        QFile::remove(RecordFilePath());
+        UpdateUpToTheHighWrite();
+        Deliver("61 06 00 00 AA 42 53");  // the high threshold read back: 85
+        const std::string port = form->Port->ComName();
+        c.leave(*this);
+        if (form)
+            TickUntilOutcome();  // nothing more ends, whatever time does
+
+        const CsvRecords records = ReadWithPythonCsv(RecordFilePath());
+        ASSERT_EQ(records.size(), 2u) << "the header and the left run's row";
+        EXPECT_EQ(records[1].back(), c.namesThePort ? port + " " + c.outcomeAfterPort : c.outcomeAfterPort);
+        EXPECT_EQ(records[1][2], "123456");
+        EXPECT_EQ(records[1][5], "80") << "before";
+        EXPECT_EQ(records[1][10], "85") << "after: what the run read back";
+        EXPECT_EQ(records[1][11], "") << "after: not read back";
+    }
 }
 
 TEST_F(ProgrammingRecordTest, NoRowWhileNothingEnds)

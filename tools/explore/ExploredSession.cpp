@@ -52,6 +52,9 @@ ExploredSession::ExploredSession(drive::ManualClock& clock) : clock_(clock)
     QObject::connect(transmitter_.get(), &sim::Transmitter::RegisterStored, [this](std::uint8_t reg) {
         judge_->Written(transmitter_->Registers().Txid(), reg);
     });
+    // Pressed comes before the click's own handler: the judge sees the state
+    // the press finds.
+    QObject::connect(form_->ButtonUpdateDevice, &QPushButton::pressed, [this] { judge_->UpdatePressed(); });
     // Each request the window sends opens a new exchange on the line, before
     // the transmitter answers it.
     QObject::connect(transmitter_.get(), &sim::Transmitter::FrameReceived, [this](const sim::FrameRecord& record) {
@@ -419,9 +422,15 @@ bool ExploredSession::Apply(Event event)
     case Event::MeasurementIntervalChanged:
     case Event::RefusedValueTyped: OperatorChanges(event); break;
     case Event::KeepSettingsSwitched: form_->CheckBoxKeepSettings->click(); break;
-    case Event::TimerFires: return FireTimer();
+    case Event::TimerFires: {
+        const bool fired = FireTimer();
+        if (fired)
+            judge_->JudgeRecord();
+        return fired;
+    }
     }
     Settle();
+    judge_->JudgeRecord();
     return true;
 }
 
@@ -439,9 +448,12 @@ void ExploredSession::RunOn()
         } else if (!FireTimer()) {
             judge_->Stuck(LongestWaitChainMs);
             return;
+        } else {
+            judge_->JudgeRecord();
         }
     }
     judge_->JudgeShownValues();
+    judge_->JudgeRecord();
 }
 
 }  // namespace explore

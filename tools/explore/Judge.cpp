@@ -7,6 +7,7 @@
 #include "tools/simulator/RegisterBank.h"
 #include "window/Form.h"
 #include "window/NumberText.h"
+#include "window/ProgrammingRecord.h"
 #include "window/SettingMarks.h"
 #include "window/TracePhrases.h"
 
@@ -357,6 +358,80 @@ void Judge::JudgeMarks(const sim::RegisterBank& bank)
             Violation(std::string("the window shows ") + s.name +
                       " other than the transmitter on the line holds, without its mark");
     }
+}
+
+void Judge::UpdatePressed()
+{
+    const SessionState state = form_.State();
+    if (state < CHECKING || state > FAILED)
+        ++runsBegun_;
+}
+
+void Judge::JudgeRecord()
+{
+    const TRecordFile& file = form_.Record->File();
+    if (file.RowsTaken() != file.RowsWritten() + file.PendingCount())
+        Violation("the programming record took " + std::to_string(file.RowsTaken()) + " rows and wrote " +
+                  std::to_string(file.RowsWritten()) + ", with " + std::to_string(file.PendingCount()) + " waiting");
+    const SessionState state = form_.State();
+    const bool underWay = state >= CHECKING && state <= FAILED;
+    const std::size_t ended = runsBegun_ - (underWay && runsBegun_ > 0 ? 1 : 0);
+    if (file.RowsTaken() != ended)
+        Violation("the programming record took " + std::to_string(file.RowsTaken()) + " rows for " +
+                  std::to_string(ended) + " runs begun that ended or were left");
+    if (file.RowsTaken() > rowsJudged_) {
+        rowsJudged_ = file.RowsTaken();
+        JudgeNewestRow();
+    }
+}
+
+// The row's outcome is the status line's, unless the run was left before its
+// outcome (the row then says how, and claims nothing); a "Transmitter
+// programmed" row holds, read back, what the transmitter holds.
+void Judge::JudgeNewestRow()
+{
+    const auto& row = form_.Record->NewestRow();
+    if (!row)
+        return;
+    const std::string status = form_.StatusPanel1->text().toStdString();
+    const bool left = row->Outcome.ends_with(" - programming not confirmed") &&
+                      (StartsWith(row->Outcome, "Read Transmitter pressed") || StartsWith(row->Outcome, "Run stopped") ||
+                       StartsWith(row->Outcome, "Window closed") || row->Outcome.find(" closed: ") != std::string::npos);
+    if (!left && row->Outcome != status)
+        Violation("the record's newest row says \"" + row->Outcome + "\" where the status line says \"" + status +
+                  "\"");
+    if (!StartsWith(row->Outcome, "Transmitter programmed"))
+        return;
+    const sim::RegisterBank* bank = nullptr;
+    for (const auto txid : {cable_.TxidOnLine(), line_.LatestRequestAnsweredBy()}) {
+        if (txid && std::to_string(*txid) == row->Txid)
+            bank = cable_.Registers(*txid);
+    }
+    if (!bank) {
+        Violation("the record says \"" + row->Outcome + "\" of TXID " + row->Txid +
+                  ", which neither is on the line nor answered last");
+        return;
+    }
+    const RecordedSettings& after = row->After;
+    std::vector<std::string> differing;
+    const bool probeHeld = bank->Bits(sim::reg::TempSource) == sim::value::SourceProbe;
+    if (after.Source != (probeHeld ? Probe : Ambient))
+        differing.push_back("the temperature source");
+    const auto threshold = [&](const char* name, const std::optional<float>& recorded, std::uint8_t reg) {
+        if (!recorded || sim::FloatBits(*recorded) != bank->Bits(reg))
+            differing.push_back(name);
+    };
+    threshold("the high threshold", after.HighThresholdF, sim::reg::ThreshHigh);
+    threshold("the low threshold", after.LowThresholdF, sim::reg::ThreshLow);
+    const auto minutes = [&](const char* name, const std::optional<int>& recorded, std::uint8_t reg) {
+        if (recorded != static_cast<int>(bank->Bits(reg) / sim::value::CountsPerMinute))
+            differing.push_back(name);
+    };
+    minutes("the supervision interval", after.SupervisionMinutes, sim::reg::SupInterval);
+    minutes("the measurement interval", after.MeasurementMinutes, sim::reg::MeasInterval);
+    if (!differing.empty())
+        Violation("the record's \"" + row->Outcome + "\" row for TXID " + row->Txid +
+                  " holds, read back, other values than the transmitter: " + Listed(differing));
 }
 
 void Judge::Stuck(int boundMs)

@@ -47,6 +47,9 @@ public:
 //    transmitter's answer; "Another transmitter is connected" only when one
 //    with another TXID answered or is on the line;
 //  - no exception traced or reaching the operator;
+//  - one row in the programming record for every run begun that has ended
+//    or was left, none lost, a "Transmitter programmed" row true to the
+//    transmitter's registers;
 //  - once time has run on: monitoring the transmitter on the line, showing
 //    it connected with its TXID and every value it holds, or scanning and
 //    showing "disconnected" when there is none.
@@ -74,6 +77,13 @@ public:
     // The operator changed a setting: until the next read or programming,
     // the window shows it instead of the transmitter's.
     void OperatorEdited() { operatorEdited_ = true; }
+    // "Update Transmitter" is being pressed: outside a run, it begins one.
+    void UpdatePressed();
+    // After each event and once time has run on: the programming record took
+    // one row for every run begun that has ended or was left, wrote or holds
+    // every row it took, and a "Transmitter programmed" row holds, read back,
+    // what the transmitter with its TXID holds.
+    void JudgeRecord();
     // Whether the session is where it must be once time has run on.
     bool Settled() const;
     // Once settled: every value shown against the transmitter on the line.
@@ -96,6 +106,7 @@ private:
     // The settings the window shows that the registers do not hold, in words.
     std::vector<std::string> SettingsDiffering(const sim::RegisterBank& bank, bool pair) const;
     std::string WindowTxid() const;
+    void JudgeNewestRow();
 
     const TProgrammerForm& form_;
     const ScriptedLine& line_;
@@ -119,6 +130,9 @@ private:
     bool heldPortListed_ = false;
     bool refusedTyped_ = false;
     bool operatorEdited_ = false;
+    // Runs begun by the operator, and the record's rows judged so far.
+    std::size_t runsBegun_ = 0;
+    std::size_t rowsJudged_ = 0;
     std::vector<std::string> violations_;
     std::set<AllowedOutcome> allowed_;
 };

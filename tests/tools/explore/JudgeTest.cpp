@@ -5,7 +5,9 @@
 #include "fixtures/FormHarness.h"
 #include "tools/explore/Judge.h"
 #include "tools/explore/ScriptedLine.h"
+#include "session/Registers.h"
 #include "tools/simulator/RegisterBank.h"
+#include "window/ProgrammingRecord.h"
 #include "window/SettingMarks.h"
 
 #include <functional>
@@ -360,6 +362,127 @@ TEST_F(JudgeTest, OnceSettledEveryValueShownIsTheTransmittersOwn)
     form->Marks->Mark(TSettingMarks::Supervision)->show();
     judge->JudgeShownValues();
     EXPECT_EQ(Violations(), "");
+}
+
+// The record's rule: one row for every run begun that has ended or was left,
+// each row taken written, its outcome the status line's, and a "Transmitter
+// programmed" row holding, read back, what the transmitter holds.
+struct RecordCase {
+    const char* name;
+    std::function<void(JudgeTest&)> run;
+    const char* violation;  // a fragment, or "" for a sound record
+};
+
+class JudgeRecordTest : public JudgeTest {
+public:
+    // The window's readings as the run's closing reads leave them: what the
+    // first transmitter holds, every setting asked for (but the measurement
+    // interval, unless measurementAsked).
+    void ReadBackFirst(bool measurementAsked = true)
+    {
+        const sim::RegisterBank& bank = cable.first;
+        form->Readings.TempSource = bank.Bits(sim::reg::TempSource) == sim::value::SourceProbe ? 1 : 0;
+        form->Readings.ThreshHigh = bank.Float(sim::reg::ThreshHigh);
+        form->Readings.ThreshLow = bank.Float(sim::reg::ThreshLow);
+        form->Readings.SupInterval = static_cast<std::int32_t>(bank.Bits(sim::reg::SupInterval) / sim::value::CountsPerMinute);
+        form->Readings.MeasInterval =
+            static_cast<std::int32_t>(bank.Bits(sim::reg::MeasInterval) / sim::value::CountsPerMinute);
+        for (const std::uint8_t reg : {REG_TEMP_SOURCE, REG_THRESH_HIGH, REG_THRESH_LOW, REG_SUP_INTERVAL})
+            form->Record->RegisterAsked(reg);
+        if (measurementAsked)
+            form->Record->RegisterAsked(REG_MEAS_INTERVAL);
+    }
+    // "Update Transmitter" pressed outside a run: the judge hears the press,
+    // the record the run's beginning.
+    void UpdatePressed()
+    {
+        judge->UpdatePressed();
+        form->Record->RunBegins();
+    }
+    void Ends(const std::string& outcome)
+    {
+        form->Report(outcome, true);
+        form->Record->RunEnded();
+    }
+};
+
+// A run that reads back what the first transmitter holds, then as alter
+// leaves the readings, and claims "Transmitter programmed".
+std::function<void(JudgeTest&)> ClaimedWith(std::function<void(JudgeRecordTest&)> alter)
+{
+    return [alter](JudgeTest& t) {
+        auto& r = static_cast<JudgeRecordTest&>(t);
+        r.UpdatePressed();
+        r.ReadBackFirst();
+        alter(r);
+        r.Ends("Transmitter programmed - Ambient");
+    };
+}
+
+TEST_F(JudgeRecordTest, EveryRunEndedHasItsRowTrueToTheTransmitter)
+{
+    const RecordCase cases[] = {
+        {"a run ended at once, with its row",
+         [](JudgeTest& t) {
+             auto& r = static_cast<JudgeRecordTest&>(t);
+             r.UpdatePressed();
+             r.Ends("Transmitter not read yet - nothing was written");
+         },
+         ""},
+        {"a run ended without its row",
+         [](JudgeTest& t) {
+             auto& r = static_cast<JudgeRecordTest&>(t);
+             r.UpdatePressed();
+             t.Form().Report("Transmitter not read yet - nothing was written", true);
+         },
+         "1 runs begun that ended or were left"},
+        {"a run under way, its row still to come",
+         [](JudgeTest& t) {
+             static_cast<JudgeRecordTest&>(t).UpdatePressed();
+             t.Form().SetState(PREPARE_TEMP_THRESH_HIGH, 1);
+         },
+         ""},
+        {"a run left by Read Transmitter, its row saying so",
+         [](JudgeTest& t) {
+             auto& r = static_cast<JudgeRecordTest&>(t);
+             r.UpdatePressed();
+             t.Form().SetState(WRITING_TEMP_THRESH_HIGH, 1);
+             t.Form().ButtonReadDeviceClick(nullptr);
+         },
+         ""},
+        {"a row whose outcome is not the status line's",
+         [](JudgeTest& t) {
+             auto& r = static_cast<JudgeRecordTest&>(t);
+             r.UpdatePressed();
+             r.Ends("DEVICE FAILED - Please contact Elvorix Technical Services to report this incident.");
+             t.Form().Report("Transmitter programmed - Ambient", true);
+         },
+         "where the status line says \"Transmitter programmed - Ambient\""},
+        {"a programmed row true to the registers", ClaimedWith([](JudgeRecordTest&) {}), ""},
+        {"a programmed row with a threshold the transmitter does not hold",
+         ClaimedWith([](JudgeRecordTest& r) { r.Form().Readings.ThreshHigh += 1.0f; }),
+         "other values than the transmitter: the high threshold"},
+        {"a programmed row with a setting not read back",
+         ClaimedWith([](JudgeRecordTest& r) {
+             r.Form().Record->RunBegins();  // begun over: nothing asked yet
+             r.ReadBackFirst(false);
+         }),
+         "other values than the transmitter: the measurement interval"},
+    };
+    for (const RecordCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemakeForm();
+        line = std::make_unique<explore::ScriptedLine>(*form->Port, [this] { return *cable.on; });
+        cable = TestCable{};
+        NewJudge();
+        ReadCompletely();
+        c.run(*this);
+        judge->JudgeRecord();
+        if (*c.violation == '\0')
+            EXPECT_EQ(Violations(), "");
+        else
+            EXPECT_NE(Violations().find(c.violation), std::string::npos) << Violations();
+    }
 }
 
 }  // namespace
