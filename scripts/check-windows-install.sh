@@ -98,6 +98,12 @@ pids+=($!)
 export DISPLAY="$display"
 wait_until 20 xdpyinfo > /dev/null 2>&1 || fail "the virtual display did not start"
 
+# A home of the check's own: Wine links the prefix's Documents to its
+# Documents, so the record folder the installer makes and the record the
+# program writes stay in the check's folder, away from this machine's user.
+mkdir -p "$work/home/Documents"
+export HOME="$work/home"
+
 # shellcheck source=../tests/windows/wine-prefix.sh
 source "$root/tests/windows/wine-prefix.sh"
 export WINEDEBUG=-all
@@ -203,7 +209,8 @@ wanted = ['explorer.exe', 'shell:personal\\kw3608 programmer']
 sys.exit(not all(w.encode('utf-16-le') in data or w.encode() in data for w in wanted))
 PYTHON
 # The user's own Documents, not the one all users share (users/Public).
-documents="$(find "$WINEPREFIX/drive_c/users" -mindepth 2 -maxdepth 2 -name Documents -type d ! -path '*/Public/*' | head -1)"
+# (The prefix's Documents is a link to the check's own home's Documents.)
+documents="$(find "$WINEPREFIX/drive_c/users" -mindepth 2 -maxdepth 2 -name Documents -xtype d ! -path '*/Public/*' | head -1)"
 [ -n "$documents" ] || fail "no Documents folder of the user in the Wine prefix"
 [ -d "$documents/KW3608 Programmer" ] || fail "the installer made no record folder in the user's documents"
 echo "4. Start-menu entry \"KW3608 Programming Record\": Explorer on shell:Personal\\KW3608 Programmer, the folder made"
@@ -237,10 +244,10 @@ wait_until 60 scanned || {
 refused="$(trace | grep -o 'Exception: Cannot open serial port COM[0-9]*: .*' | sort -u || true)"
 if [ "${#covered[@]}" -gt 0 ]; then
   [ -n "$refused" ] || fail "${covered[*]} covered, yet no port was reported as unopenable"
-  echo "5. this machine's ${covered[*]} covered by /dev/null; the program reported, and went on:"
+  echo "6. this machine's ${covered[*]} covered by /dev/null; the program reported, and went on:"
   echo "$refused" | sed -e 's/^Exception: /   /'
 else
-  echo "5. this machine has no serial ports of its own to pass"
+  echo "6. this machine has no serial ports of its own to pass"
 fi
 
 # 7. COM7 found and opened, its first request sent and received.
@@ -337,6 +344,11 @@ echo "11. at 144 dpi the window is $size: 1.2 times the form's 562 x 294"
 close_programmer
 mkdir -p "$documents/KW3608 Programmer"
 echo "TXID 123456 set to 15 s" > "$documents/KW3608 Programmer/notes.txt"
+# The programming record the run of step 9 wrote, the header and its row.
+record="$documents/KW3608 Programmer/programming-record.csv"
+rows="$(grep -c 'Transmitter programmed' "$record" 2>/dev/null || true)"
+[ "${rows:-0}" -ge 1 ] || fail "no row for the run of step 9 in $record"
+record_sum="$(sha256sum < "$record")"
 status=0
 wine "C:\\Program Files\\KW3608 Programmer\\Uninstall.exe" /S > "$work/uninstall.log" 2>&1 || status=$?
 [ "$status" = 0 ] || fail "the uninstaller ended with status $status"
@@ -350,5 +362,6 @@ menu="$(find "$WINEPREFIX/drive_c" -path "*Start Menu*" -iname "*KW3608*" | head
 [ -z "$(apps_entries)" ] || fail "Apps and Features still shows: $(apps_entries | tr '\n' ' ')"
 [ "$(cat "$documents/KW3608 Programmer/notes.txt" 2>/dev/null)" = "TXID 123456 set to 15 s" ] ||
   fail "the uninstaller touched the user's documents"
-echo "12. uninstalled silently: no file under Program Files, no Start-menu entry, no registry key; the user's documents left alone"
+[ "$(sha256sum < "$record" 2>/dev/null)" = "$record_sum" ] || fail "the uninstaller touched the programming record"
+echo "12. uninstalled silently: no file under Program Files, no Start-menu entry, no registry key; the user's documents and the programming record ($rows row of step 9) left alone"
 echo "Windows install check passed"
