@@ -6,10 +6,23 @@ TLabel::TLabel(QWidget* parent) : QLabel(parent) {}
 
 TLabel::TLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
 
+int TLabel::unfittedScopes_ = 0;
+
+TLabel::MadeUnfitted::MadeUnfitted()
+{
+    ++unfittedScopes_;
+}
+
+TLabel::MadeUnfitted::~MadeUnfitted()
+{
+    --unfittedScopes_;
+}
+
 void TLabel::setText(const QString& text)
 {
     QLabel::setText(text);
-    FitToText();
+    if (unfittedScopes_ == 0)
+        FitToText();
 }
 
 void TLabel::FitToText()

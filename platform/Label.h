@@ -19,4 +19,18 @@ public:
 
     // Grows the label to its text in the current font (after a font change).
     void FitToText();
+
+    // While one lives, labels take new texts without growing: a window being
+    // made fits its labels once, in the font it has chosen by then, whatever
+    // font it was made in.
+    class MadeUnfitted {
+    public:
+        MadeUnfitted();
+        ~MadeUnfitted();
+        MadeUnfitted(const MadeUnfitted&) = delete;
+        MadeUnfitted& operator=(const MadeUnfitted&) = delete;
+    };
+
+private:
+    static int unfittedScopes_;
 };

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 TProgrammerForm* ProgrammerForm = nullptr;
 const std::string FahrenheitUnitText = "\xC2\xB0" "F";
@@ -38,6 +39,25 @@ int Scaled(int designPixels, double factor)
     return static_cast<int>(std::lround(designPixels * factor));
 }
 
+QFont CaptionFont(int pixels)
+{
+    QFont font;
+    font.setFamilies({"MS Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans", "Noto Sans"});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+// The captions are the same in every window, so the font size that fits them
+// at a resolution is found by the first window and taken by the others: a
+// font change is sent to every control, and trying sizes on a window made
+// most of its construction.
+std::map<int, int>& FittingPixelsByDpi()
+{
+    static std::map<int, int> pixels;
+    return pixels;
+}
+
 }  // namespace
 
 TProgrammerForm::TProgrammerForm(QWidget* owner)
@@ -45,7 +65,15 @@ TProgrammerForm::TProgrammerForm(QWidget* owner)
       Framer([this](const std::uint8_t* bytes, int count) { Port->SendData(bytes, count); }),
       ui_(std::make_unique<Ui::ProgrammerForm>())
 {
-    ui_->setupUi(this);
+    // A size known to fit is set before the controls exist, so they are made
+    // in it instead of being changed to it. Labels are fitted to their
+    // captions once the size is chosen, whichever font they were made in.
+    if (const auto known = FittingPixelsByDpi().find(logicalDpiY()); known != FittingPixelsByDpi().end())
+        setFont(CaptionFont(known->second));
+    {
+        const TLabel::MadeUnfitted unfitted;
+        ui_->setupUi(this);
+    }
     setWindowTitle(QString("KW3608 Programmer App ") + ProgramVersion);
 
     TimerTick = new TTimer(this);
@@ -146,14 +174,14 @@ void TProgrammerForm::ScaleToScreen()
                            Scaled(g.height(), factor));
     }
 
-    QFont font;
-    font.setFamilies({"MS Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans", "Noto Sans"});
-    font.setStyleHint(QFont::SansSerif);
-    int pixels = std::max(8, Scaled(static_cast<int>(DesignFontPixels), factor));
-    for (font.setPixelSize(pixels); ; font.setPixelSize(--pixels)) {
-        setFont(font);
-        if (pixels <= 8 || CaptionsFit())
-            break;
+    if (!FittingPixelsByDpi().contains(logicalDpiY())) {
+        int pixels = std::max(8, Scaled(static_cast<int>(DesignFontPixels), factor));
+        for (;; --pixels) {
+            setFont(CaptionFont(pixels));
+            if (pixels <= 8 || CaptionsFit())
+                break;
+        }
+        FittingPixelsByDpi()[logicalDpiY()] = pixels;
     }
     FitLabelsAndLists();
     PlaceBatchControls();

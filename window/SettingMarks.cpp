@@ -115,8 +115,12 @@ void TSettingMarks::Refresh()
             if (item)
                 PlaceBeside(mark, item->geometry().left() + item->sizeHint().width(), item->geometry().center().y());
         }
-        mark->setToolTip(difference);
-        mark->setAccessibleDescription(difference);
+        // Only a changed text is given: every refresh would otherwise tell the
+        // screen reader of a new description.
+        if (mark->toolTip() != difference) {
+            mark->setToolTip(difference);
+            mark->setAccessibleDescription(difference);
+        }
         mark->setVisible(!difference.isEmpty());
     }
 }

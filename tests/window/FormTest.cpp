@@ -177,6 +177,39 @@ TEST_F(FormTest, EveryCaptionFitsItsControl)
     EXPECT_LE(keep->sizeHint().height(), keep->height());
 }
 
+// What the operator sees of a window's layout: the window's size, then every
+// named control's place, size and font size, and a label's caption.
+std::string LayoutOf(const TProgrammerForm& window)
+{
+    std::ostringstream out;
+    out << "window " << window.width() << "x" << window.height() << " font " << window.font().pixelSize() << "\n";
+    for (const QWidget* child : window.findChildren<QWidget*>()) {
+        if (child->objectName().isEmpty() || child->objectName().startsWith("qt_"))
+            continue;  // a list's pop-up, made when it is first needed
+        const QRect place = child->geometry();
+        out << child->objectName().toStdString() << " " << place.x() << "," << place.y() << " " << place.width()
+            << "x" << place.height() << " font " << child->font().pixelSize();
+        if (const auto* label = qobject_cast<const QLabel*>(child))
+            out << " \"" << label->text().toStdString() << "\"";
+        out << "\n";
+    }
+    return out.str();
+}
+
+// The first window of a process searches for the font size that fits every
+// caption; later windows at the same resolution take the size found. Both
+// come out alike. FormScaleTest runs this alone in a process of its own at
+// each resolution, so that the first window here is the one that searches.
+TEST(FormLayout, ALaterWindowIsLaidOutAsTheFirst)
+{
+    TnrComm::SetDeviceLister([] { return std::vector<std::string>{}; });
+    const std::string first = LayoutOf(*std::make_unique<TProgrammerForm>(nullptr));
+    const std::string later = LayoutOf(*std::make_unique<TProgrammerForm>(nullptr));
+    TnrComm::SetDeviceLister({});
+    EXPECT_NE(first.find("EditHigh "), std::string::npos) << first;
+    EXPECT_EQ(first, later);
+}
+
 // The check box and the record's indicator share the empty left part of the
 // row of the two buttons: inside the window, clear of the buttons and of the
 // groups above, the check box off at every start.
