@@ -78,7 +78,9 @@ esac
 
 bash "$root/scripts/install-deps.sh"
 source "$root/scripts/ccache-env.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DKW3608_BUILD_TESTS=ON \
+# Debug with assertions, optimised as far as debugging allows (-Og): the
+# explorer's every short sequence runs about twice as fast as unoptimised.
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -Og" -DKW3608_BUILD_TESTS=ON \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "${options[@]}"
 cmake --build "$build" -j"$(nproc)"
 cd "$build"

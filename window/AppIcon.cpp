@@ -6,19 +6,38 @@
 #include <QPixmap>
 #include <QResource>
 
+#include <vector>
+
+namespace {
+
+// Each image is named by its side in pixels ("72.argb32") and holds its
+// premultiplied ARGB pixels row after row. The images point into the
+// program's resources, which live as long as the program: they are listed
+// once, and every window's icon is made from them.
+const std::vector<QImage>& IconImages()
+{
+    static const std::vector<QImage> images = [] {
+        std::vector<QImage> found;
+        const QDir folder(":/AppIcon");
+        for (const QString& name : folder.entryList(QDir::Files)) {
+            const int side = QFileInfo(name).baseName().toInt();
+            const QResource pixels(folder.filePath(name));
+            if (pixels.compressionAlgorithm() != QResource::NoCompression ||
+                pixels.size() != qint64(side) * side * 4)
+                continue;
+            found.emplace_back(pixels.data(), side, side, QImage::Format_ARGB32_Premultiplied);
+        }
+        return found;
+    }();
+    return images;
+}
+
+}  // namespace
+
 QIcon AppIcon()
 {
     QIcon icon;
-    // Each image is named by its side in pixels ("72.argb32") and holds its
-    // premultiplied ARGB pixels row after row.
-    const QDir images(":/AppIcon");
-    for (const QString& name : images.entryList(QDir::Files)) {
-        const int side = QFileInfo(name).baseName().toInt();
-        const QResource pixels(images.filePath(name));
-        if (pixels.compressionAlgorithm() != QResource::NoCompression || pixels.size() != qint64(side) * side * 4)
-            continue;
-        const QImage image(pixels.data(), side, side, QImage::Format_ARGB32_Premultiplied);
+    for (const QImage& image : IconImages())
         icon.addPixmap(QPixmap::fromImage(image));
-    }
     return icon;
 }
