@@ -27,7 +27,7 @@ void TProgrammerForm::SetState(SessionState state, int intervalMs)
         transmitterKnown_ = TransmitterKnowledge::Recognised;
     if (state != CHECKING)
         txidCheck_ = TxidCheck::NotBegun;
-    const bool inRun = state >= CHECKING && state <= FAILED;
+    const bool inRun = InProgrammingRun(state);
     // A run left without its outcome still gets its row in the record; the
     // ways out that know why have given it already.
     if (!inRun)

@@ -45,6 +45,13 @@ enum SessionState : std::int8_t {
 
 constexpr int SessionStateCount = 34;
 
+// The states of a programming run, from the check of the TXID to the outcome
+// and its closing reads.
+constexpr bool InProgrammingRun(SessionState state)
+{
+    return state >= CHECKING && state <= FAILED;
+}
+
 // The state names, indexed by state number; built once at start-up.
 extern const std::array<std::string, SessionStateCount> StateNames;
 

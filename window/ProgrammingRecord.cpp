@@ -65,7 +65,7 @@ void TProgrammingRecord::TraceWhereItLives() const
 void TProgrammingRecord::RunBegins()
 {
     const SessionState state = form_.State();
-    if (runUnderWay_ && state >= CHECKING && state <= FAILED)
+    if (runUnderWay_ && InProgrammingRun(state))
         return;
     runUnderWay_ = true;
     asked_.clear();

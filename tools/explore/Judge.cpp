@@ -374,6 +374,8 @@ void Judge::JudgeRecord()
         Violation("the programming record took " + std::to_string(file.RowsTaken()) + " rows and wrote " +
                   std::to_string(file.RowsWritten()) + ", with " + std::to_string(file.PendingCount()) + " waiting");
     const SessionState state = form_.State();
+    // Written out here rather than taken from the program: the judge keeps its
+    // own idea of a run.
     const bool underWay = state >= CHECKING && state <= FAILED;
     const std::size_t ended = runsBegun_ - (underWay && runsBegun_ > 0 ? 1 : 0);
     if (file.RowsTaken() != ended)
