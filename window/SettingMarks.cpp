@@ -30,10 +30,12 @@ const QString NotKnown = "The transmitter's value is not known; Update Transmitt
 
 // A temperature in the unit shown: whole as the field shows it, or with the
 // one decimal that tells it apart from the whole number.
+// A transmitter can hold any float, far beyond a whole number type: a whole
+// value is written out digit by digit (adding zero turns -0 into 0).
 QString TemperatureText(float shown)
 {
     if (std::isfinite(shown) && shown == std::round(shown))
-        return QString::number(static_cast<long long>(std::round(shown)));
+        return QString::number(static_cast<double>(shown) + 0.0, 'f', 0);
     return FormatOneDecimal(static_cast<double>(shown));
 }
 

@@ -117,6 +117,21 @@ TEST_F(SettingMarksLifeTest, NoMarkWhileNoTransmitterIsReadCompletely)
     EXPECT_EQ(MarkSays(Setting::HighThreshold), "") << "during the read";
 }
 
+// A transmitter can hold a threshold no whole number type reaches (a found
+// reply held -2.59615e34): the mark says it whole, digit by digit.
+TEST_F(SettingMarksLifeTest, AThresholdBeyondEveryWholeTypeIsSaidWhole)
+{
+    ReadTransmitterCompletely();
+    form->Readings.ThreshHigh = -2.59615e34f;
+    form->Readings.ThreshLow = -0.0f;
+    LeaveHigh("85");
+    LeaveLow("35");
+    Settle();
+    EXPECT_EQ(MarkSays(Setting::HighThreshold),
+              "The transmitter holds -25961499147954609567215780435591168 " + DegreesF);
+    EXPECT_EQ(MarkSays(Setting::LowThreshold), "The transmitter holds 0 " + DegreesF);
+}
+
 TEST_F(SettingMarksLifeTest, TheMarksGoWhenTheScanStartsOver)
 {
     ReadTransmitterCompletely();
