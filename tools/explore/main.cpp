@@ -83,7 +83,13 @@ int main(int argc, char** argv)
     const QCommandLineOption limitOption(
         "limit", "Seconds one process of the fork walk may take for its own part before it is stopped and "
                  "reported as hung (default 60).", "SECONDS", "60");
-    line.Parse(app, {depthOption, fromOption, shareOption, replayOption, walkOption, limitOption});
+    const QCommandLineOption listOption("list-states", "Print the name of every start state, one a line, and exit.");
+    line.Parse(app, {depthOption, fromOption, shareOption, replayOption, walkOption, limitOption, listOption});
+    if (line.IsSet(listOption)) {
+        for (const std::string& name : StateNames)
+            std::cout << name << "\n";
+        return 0;
+    }
 
     explore::Explorer explorer(*clock);
     if (line.IsSet(replayOption)) {
