@@ -9,21 +9,27 @@
 #
 #   scripts/explore-deep.sh            # depth 4, every core
 #   scripts/explore-deep.sh 5 2        # depth 5, two explorers
+#
+# EXPLORER=path runs that explorer instead of building one; LOGS=folder keeps
+# the logs there.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 depth="${1:-4}"
 jobs="${2:-$(nproc)}"
 build="${BUILD_DIR:-$root/build/explore}"
-logs="$root/build/explore-deep"
+logs="${LOGS:-$root/build/explore-deep}"
 
-bash "$root/scripts/install-deps.sh"
-source "$root/scripts/ccache-env.sh"
-# Optimised with assertions off, as the program ships: about 1.5 times the
-# test build's speed.
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKW3608_BUILD_TESTS=OFF \
-  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
-cmake --build "$build" --target kw3608-explore -j"$(nproc)"
-explorer="$build/tools/explore/kw3608-explore"
+explorer="${EXPLORER:-}"
+if [ -z "$explorer" ]; then
+  bash "$root/scripts/install-deps.sh"
+  source "$root/scripts/ccache-env.sh"
+  # Optimised with assertions off, as the program ships: about 1.5 times the
+  # test build's speed.
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKW3608_BUILD_TESTS=OFF \
+    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+  cmake --build "$build" --target kw3608-explore -j"$(nproc)"
+  explorer="$build/tools/explore/kw3608-explore"
+fi
 
 mapfile -t states < <(QT_QPA_PLATFORM=offscreen "$explorer" --list-states 2>/dev/null)
 if [ "${#states[@]}" -eq 0 ]; then
