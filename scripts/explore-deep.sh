@@ -41,8 +41,8 @@ mkdir -p "$logs"
 
 echo "explore-deep: depth $depth from ${#states[@]} states, $jobs explorers side by side; logs in $logs"
 started=$(date +%s)
-# The programming run's states have the most sequences after them: they go
-# first, so no long state is left for one core at the end.
+# The scan's states have the fewest sequences after them: they go last, so
+# no long state is left for one core at the end.
 printf '%s\n' "${states[@]}" | tac |
   xargs -P "$jobs" -I{} bash -c '
     QT_QPA_PLATFORM=offscreen "$0" --depth "$1" --from "$2" >"$3/$2.log" 2>"$3/$2.trace"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks scripts/explore-deep.sh, the on-demand deep run, on a shallow depth:
-# with a sound explorer its totals must equal the explorer's own run over
-# every state in one process, and it must pass; with an explorer that has a
+# with a sound explorer its totals, the allowed outcomes' counts included,
+# must equal the explorer's own run over every state in one process, and it
+# must pass; with an explorer that has a
 # fault planted it must fail and name the state where the violation was.
 #
 #   check-explore-deep.sh ROOT SOUND_EXPLORER PLANTED_EXPLORER PLANTED_STATE
@@ -15,13 +16,19 @@ fail() { echo "FAILED: $*" >&2; failed=1; }
 # The figures of a totals line: tried, ended early, violating.
 figures() { grep -m1 -E "^explore(-deep)?: depth [0-9]+ from [0-9]+ states( \([0-9]+ reported\))?:" | grep -oE "[0-9]+ (sequences tried|ended at|with violations)" | cut -d' ' -f1 | paste -sd' '; }
 
-whole="$("$sound" --depth 1 | figures)"
+# The allowed outcomes met, "NAME COUNT" a line, sorted.
+allowed() { sed -nE 's/^explore(-deep)?: ([0-9]+) sequences met the allowed outcome ([a-z-]+).*/\3 \2/p' | sort; }
+
+whole_output="$("$sound" --depth 1 2>/dev/null)"
+whole="$(figures <<< "$whole_output")"
 deep_output="$(EXPLORER="$sound" LOGS="$work/sound" bash "$root/scripts/explore-deep.sh" 1 2 2>&1)"
 status=$?
 deep="$(figures <<< "$deep_output")"
 echo "one process: $whole; state by state: $deep"
 [ "$status" -eq 0 ] || fail "the deep run with a sound explorer ended with status $status"
 [ -n "$whole" ] && [ "$whole" = "$deep" ] || fail "the deep run's totals ($deep) are not the explorer's own ($whole)"
+[ -n "$(allowed <<< "$whole_output")" ] && [ "$(allowed <<< "$whole_output")" = "$(allowed <<< "$deep_output")" ] ||
+  fail "the deep run's allowed outcomes ($(allowed <<< "$deep_output" | paste -sd,)) are not the explorer's own ($(allowed <<< "$whole_output" | paste -sd,))"
 states="$("$sound" --list-states | wc -l)"
 grep -qF "from $states states ($states reported)" <<< "$deep_output" || fail "not every one of the $states states reported"
 
