@@ -4,10 +4,11 @@ set -euo pipefail
 # The second line: the install test's validators, the package's dependency
 # scan (dpkg-shlibdeps, file) and checker (lintian) and a font for the
 # lettering of the icon; the third, the Windows compile check's MinGW-w64 and
-# Python, whose csv module reads the programming record back.
+# Python, whose csv module reads the programming record back; the allocator
+# the explorer is linked with, for its speed.
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libboost-dev libgtest-dev
   desktop-file-utils appstream dpkg-dev file lintian fonts-dejavu-core
-  g++-mingw-w64-x86-64 ccache python3 "$@")
+  g++-mingw-w64-x86-64 ccache python3 libtcmalloc-minimal4 "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
