@@ -2,8 +2,8 @@
 # Checks scripts/explore-deep.sh, the on-demand deep run, on a shallow depth:
 # with a sound explorer its totals, the allowed outcomes' counts included,
 # must equal the explorer's own run over every state in one process, and it
-# must pass; with an explorer that has a
-# fault planted it must fail and name the state where the violation was.
+# must pass; with an explorer that has a fault planted it must fail and name
+# the state where the violation was.
 #
 #   check-explore-deep.sh ROOT SOUND_EXPLORER PLANTED_EXPLORER PLANTED_STATE
 set -uo pipefail
@@ -21,14 +21,16 @@ allowed() { sed -nE 's/^explore(-deep)?: ([0-9]+) sequences met the allowed outc
 
 whole_output="$("$sound" --depth 1 2>/dev/null)"
 whole="$(figures <<< "$whole_output")"
+whole_allowed="$(allowed <<< "$whole_output" | paste -sd,)"
 deep_output="$(EXPLORER="$sound" LOGS="$work/sound" bash "$root/scripts/explore-deep.sh" 1 2 2>&1)"
 status=$?
 deep="$(figures <<< "$deep_output")"
+deep_allowed="$(allowed <<< "$deep_output" | paste -sd,)"
 echo "one process: $whole; state by state: $deep"
 [ "$status" -eq 0 ] || fail "the deep run with a sound explorer ended with status $status"
 [ -n "$whole" ] && [ "$whole" = "$deep" ] || fail "the deep run's totals ($deep) are not the explorer's own ($whole)"
-[ -n "$(allowed <<< "$whole_output")" ] && [ "$(allowed <<< "$whole_output")" = "$(allowed <<< "$deep_output")" ] ||
-  fail "the deep run's allowed outcomes ($(allowed <<< "$deep_output" | paste -sd,)) are not the explorer's own ($(allowed <<< "$whole_output" | paste -sd,))"
+[ -n "$whole_allowed" ] && [ "$whole_allowed" = "$deep_allowed" ] ||
+  fail "the deep run's allowed outcomes ($deep_allowed) are not the explorer's own ($whole_allowed)"
 states="$("$sound" --list-states | wc -l)"
 grep -qF "from $states states ($states reported)" <<< "$deep_output" || fail "not every one of the $states states reported"
 
