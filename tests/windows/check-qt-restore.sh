@@ -46,9 +46,14 @@ grep -q "\"$work/cache/qt/mingw-w64-x86_64.cmake\"" "$work/cache/qt/lib/cmake/Qt
   fail "matching archive: the toolchain entry still names the folder it was built in"
 [ -z "$(find "$work/cache" -maxdepth 1 -name '.restore.*')" ] || fail "matching archive: an unpack folder was left"
 
-# One byte of the archive changed after its SHA-256 was recorded.
+# One byte of the archive changed after its SHA-256 was recorded. The byte is
+# inverted rather than overwritten with a fixed value: the archive's bytes vary
+# with the stand-in files' times, so any fixed value is sometimes already there.
 make_archive
-printf '\x00' | dd of="$work/archive.tar.xz" bs=1 seek=100 conv=notrunc status=none
+byte="$(od -An -tu1 -j100 -N1 "$work/archive.tar.xz" | tr -d ' ')"
+printf "\\$(printf '%03o' $((byte ^ 0xff)))" | dd of="$work/archive.tar.xz" bs=1 seek=100 conv=notrunc status=none
+(cd "$work" && ! sha256sum --quiet -c archive.tar.xz.sha256 >/dev/null 2>&1) ||
+  fail "changed archive: the stand-in archive still matches its SHA-256, so the case proves nothing"
 restore
 refused "changed archive" "has SHA-256"
 
