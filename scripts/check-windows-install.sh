@@ -50,7 +50,7 @@
 # /dev/ttyS*, ttyUSB* and ttyACM* a COM port, and the program scans them all;
 # on a virtual machine /dev/ttyS0 is often the console, which a check must not
 # set to 9600 baud. Under Wine 8, too, Qt's open of a real UART with nothing
-# attached waits until a byte arrives (see the README, "Windows").
+# attached waits until a byte arrives (see docs/windows.md, "Under Wine").
 set -euo pipefail
 if [ "${KW3608_OWN_MOUNTS:-}" != 1 ]; then
   exec env KW3608_OWN_MOUNTS=1 unshare --mount --propagation private -- bash "$0" "$@"
