@@ -20,9 +20,12 @@ TLabel::MadeUnfitted::~MadeUnfitted()
 
 void TLabel::setText(const QString& text)
 {
+    const bool changed = text != this->text();
     QLabel::setText(text);
     if (unfittedScopes_ == 0)
         FitToText();
+    if (changed)
+        emit TextChanged();
 }
 
 void TLabel::FitToText()

@@ -31,6 +31,10 @@ public:
         MadeUnfitted& operator=(const MadeUnfitted&) = delete;
     };
 
+signals:
+    // After a new text: what names a control by this caption follows it.
+    void TextChanged();
+
 private:
     static int unfittedScopes_;
 };

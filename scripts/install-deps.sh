@@ -5,10 +5,13 @@ set -euo pipefail
 # scan (dpkg-shlibdeps, file) and checker (lintian) and a font for the
 # lettering of the icon; the third, the Windows compile check's MinGW-w64 and
 # Python, whose csv module reads the programming record back; the allocator
-# the explorer is linked with, for its speed.
+# the explorer is linked with, for its speed; the fourth, what the screen
+# reader check needs to read the window over the accessibility bus: an X
+# server of its own, a D-Bus session bus, the AT-SPI bus and its Python client.
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libboost-dev libgtest-dev
   desktop-file-utils appstream dpkg-dev file lintian fonts-dejavu-core
-  g++-mingw-w64-x86-64 ccache python3 libtcmalloc-minimal4 "$@")
+  g++-mingw-w64-x86-64 ccache python3 libtcmalloc-minimal4
+  xvfb dbus-daemon dbus-bin at-spi2-core python3-pyatspi "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

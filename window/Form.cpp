@@ -3,11 +3,13 @@
 #include "platform/Application.h"
 #include "platform/Edit.h"
 #include "platform/Label.h"
+#include "platform/NamedListAccessible.h"
 #include "platform/RadioGroup.h"
 #include "platform/Timer.h"
 #include "platform/TnrComm.h"
 #include "ui_Form.h"
 #include "window/AppIcon.h"
+#include "window/ControlNames.h"
 #include "window/Version.h"
 
 #include <QComboBox>
@@ -70,6 +72,8 @@ TProgrammerForm::TProgrammerForm(QWidget* owner)
     // captions once the size is chosen, whichever font they were made in.
     if (const auto known = FittingPixelsByDpi().find(logicalDpiY()); known != FittingPixelsByDpi().end())
         setFont(CaptionFont(known->second));
+    // Before the lists exist: assistive technology reads them by their captions.
+    TNamedListAccessible::Install();
     {
         const TLabel::MadeUnfitted unfitted;
         ui_->setupUi(this);
@@ -114,6 +118,7 @@ TProgrammerForm::TProgrammerForm(QWidget* owner)
     StatusPanel1 = ui_->StatusPanel1;
 
     CreateBatchControls();
+    Names = new TControlNames(*this);
 
     RadioGroupTempSensor->CollectItems();
     RadioGroupTempUnits->CollectItems();

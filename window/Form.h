@@ -24,6 +24,7 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 class TEdit;
+class TControlNames;
 class TRadioGroup;
 class TSettingMarks;
 class TTimer;
@@ -82,6 +83,8 @@ public:
     QLabel* LabelRecordNotWritten = nullptr;
     // The marks of the settings that differ from what the transmitter holds.
     TSettingMarks* Marks = nullptr;
+    // The names the boxes and lists are read by: their captions and units.
+    TControlNames* Names = nullptr;
 
     ThresholdField HighThreshold;
     ThresholdField LowThreshold;

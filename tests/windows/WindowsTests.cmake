@@ -32,7 +32,9 @@ set(posix_only
   tools/bench/.*
   tools/soak/.*
   # The explorer, built for Linux only so far.
-  tools/explore/.*)
+  tools/explore/.*
+  # What the window tells assistive technology, heard on Linux's AT-SPI bus.
+  window/AccessibilityEventsTest.cpp)
 list(JOIN posix_only "|" posix_only_pattern)
 list(FILTER KW3608_TEST_SOURCES EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/(${posix_only_pattern})$")
 
