@@ -59,14 +59,19 @@ set(CPACK_PACKAGE_EXECUTABLES kw3608-programmer "KW3608 Programmer")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_LIST_DIR}/notices.txt)
 set(CPACK_STRIP_FILES ON)
 
-# The installer: under Program Files (64-bit), uninstaller registered with
-# Windows (Apps and Features), silent with /S.
+# The installer: for all users under Program Files (64-bit), or for the
+# current user alone under $LOCALAPPDATA\Programs without administrator rights
+# (/AllUsers, /CurrentUser; InstallMode.nsh), uninstaller registered with
+# Windows (Apps and Features) for those users, silent with /S. Its script is
+# CMake's NSIS template with the changes for that (NSIS.template.in, found
+# here first).
+set(CPACK_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 # A 64-bit installer for a 64-bit program: it runs where the program runs,
 # also on a Windows (or Wine) without 32-bit support.
 # CPack writes this text into the script as it stands: quotes other than
 # single ones would end its string.
-set(CPACK_NSIS_DEFINES "Target amd64-unicode\n  !include '${CMAKE_CURRENT_LIST_DIR}/InstallGuard.nsh'\n  !include '${CMAKE_CURRENT_LIST_DIR}/RecordFolder.nsh'")
+set(CPACK_NSIS_DEFINES "Target amd64-unicode\n  !include '${CMAKE_CURRENT_LIST_DIR}/InstallGuard.nsh'\n  !include '${CMAKE_CURRENT_LIST_DIR}/RecordFolder.nsh'\n  !include '${CMAKE_CURRENT_LIST_DIR}/InstallMode.nsh'")
 # Never a reported success that did not install: with the program running, or
 # any installed file not writable, it offers Retry or Cancel (under /S it
 # cancels, exit status 2) before it writes anything (InstallGuard.nsh).
@@ -88,5 +93,12 @@ set(CPACK_NSIS_CREATE_ICONS_EXTRA
     "  CreateShortCut '$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\KW3608 Programming Record.lnk' '$WINDIR\\\\explorer.exe' 'shell:Personal\\\\KW3608 Programmer'
   Call MakeRecordFolder")
 set(CPACK_NSIS_DELETE_ICONS_EXTRA "  Delete '$SMPROGRAMS\\\\$MUI_TEMP\\\\KW3608 Programming Record.lnk'")
+
+# Signed (Authenticode) when packed with a certificate named in the
+# environment (scripts/sign-windows.sh): the program in the staging folder
+# before it is packed, the installer and its uninstaller as NSIS writes them.
+set(CPACK_KW3608_SIGN_SCRIPT ${PROJECT_SOURCE_DIR}/scripts/sign-windows.sh)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/SignStaged.cmake)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/CPackSigning.cmake)
 
 include(CPack)
