@@ -117,14 +117,17 @@ void TProgrammerForm::ShowConnection(bool connected)
     StatusPanel0->setText(connected ? "Transmitter connected" : "disconnected");
     EditTXID->clear();
     EditCurrentTemp->clear();
-    // Settings kept for the next transmitter stay through the scan.
-    if (SettingsKept())
+    // Settings kept for the next transmitter stay through the scan, once
+    // the window has settings of its own: kept before the first reset, they
+    // would be thresholds of 0 shown as 80 and 40.
+    if (SettingsKept() && settingsReset_)
         return;
     RadioGroupTempSensor->SetItemIndex(Ambient);
     HighThreshold.SetValue(80, true);
     LowThreshold.SetValue(40, true);
     ComboBoxSupervision->setCurrentIndex(ComboBoxSupervision->findText("03"));
     ComboBoxMeasurement->setCurrentIndex(ComboBoxMeasurement->findText("01"));
+    settingsReset_ = true;
 }
 
 void TProgrammerForm::ScanBegin()

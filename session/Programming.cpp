@@ -112,9 +112,7 @@ void TProgrammerForm::ButtonUpdateDeviceClick(QObject* /*Sender*/)
         return;
     }
     txidCheck_ = TxidCheck::NotBegun;
-    const bool sourcePairWritten = run_.sourceWritten;
     run_ = ProgrammingRun{};
-    run_.sourceWritten = sourcePairWritten;
     SetState(CHECKING, 1);
 }
 
@@ -214,7 +212,6 @@ void TProgrammerForm::PrepareTempSource()
     SetState(WRITING_TEMP_SOURCE, 3000);
     Readings.TempSource = NoTempSource;
     run_.txidConfirmed = false;
-    run_.sourceWritten = true;
     run_.writtenSource = SelectedSensor();
     WriteTempSource();
 }
@@ -386,8 +383,10 @@ void TProgrammerForm::VerifyingMeasInterval()
 }
 
 // The read of the run's end that follows read, and its request. Register 12
-// is read back only when this run wrote the source pair; the temperature
-// only when the probe is selected, whose silence says it is unattached.
+// is read back after register 58 in every run: a pair left half written (by
+// a run cut short, another program, or a write the transmitter lost) shows
+// only there. The temperature is read only when the probe is selected, whose
+// silence says it is unattached.
 void TProgrammerForm::AskFinalRead(FinalRead read)
 {
     run_.finalRead = read;
@@ -431,11 +430,11 @@ void TProgrammerForm::AskFinalRead(FinalRead read)
 
 namespace {
 
-FinalRead FollowingRead(FinalRead read, bool sourceWritten, bool probe)
+FinalRead FollowingRead(FinalRead read, bool probe)
 {
     switch (read) {
     case FinalRead::None: return FinalRead::Source;
-    case FinalRead::Source: return sourceWritten ? FinalRead::ExternEnable : FinalRead::High;
+    case FinalRead::Source: return FinalRead::ExternEnable;
     case FinalRead::ExternEnable: return FinalRead::High;
     case FinalRead::High: return FinalRead::Low;
     case FinalRead::Low: return FinalRead::Supervision;
@@ -453,7 +452,9 @@ FinalRead FollowingRead(FinalRead read, bool sourceWritten, bool probe)
 // when the transmitter that answers last is the one the window shows and
 // holds every setting shown is the run a success. A setting that differs
 // (changed in the window after its step, or lost by the transmitter) sends
-// the run over the settings again; registers 58 and 12 go as a pair.
+// the run over the settings again. Registers 58 and 12 are judged and written
+// as a pair: register 12 not holding the value of the source shown has the
+// pair written again, 58 then 12, each verified, whatever wrote it last.
 void TProgrammerForm::Success()
 {
     const FinalRead read = run_.finalRead;
@@ -461,7 +462,7 @@ void TProgrammerForm::Success()
         const bool probe = SelectedSensor() == Probe;
         if (read == FinalRead::Temperature && Readings.CurrentTemp != NoTemperature)
             ShowCurrentTemp();
-        AskFinalRead(Answered(Readings, read) ? FollowingRead(read, run_.sourceWritten, probe) : FinalRead::Txid);
+        AskFinalRead(Answered(Readings, read) ? FollowingRead(read, probe) : FinalRead::Txid);
         return;
     }
     run_.finalRead = FinalRead::None;
@@ -469,7 +470,7 @@ void TProgrammerForm::Success()
         EndRunUnconfirmed();
         return;
     }
-    if (run_.sourceWritten && !ExternEnableHeld(*this))
+    if (!ExternEnableHeld(*this))
         Readings.TempSource = NoTempSource;  // the pair is written again, together
     if (!EverySettingHeld(*this)) {
         Report("settings differ from what the transmitter holds; going over them again", false);

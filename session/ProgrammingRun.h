@@ -33,10 +33,6 @@ struct ProgrammingRun {
     bool txidConfirmed = false;
     // The current action asked for the TXID and judges the answer next.
     bool txidAsked = false;
-    // Registers 58 and 12 were written since the transmitter was read (by
-    // this run or one abandoned before it had written both): they are read
-    // back as a pair at the run's end.
-    bool sourceWritten = false;
 
     // What each write sent, so that its read-back is judged against the
     // value written (a setting changed in the window meanwhile is not a

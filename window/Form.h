@@ -232,6 +232,10 @@ private:
     // own TXID request to be answered first, or asked and judging next.
     enum class TxidCheck : std::uint8_t { NotBegun, WaitingForTheLine, Asked };
     TxidCheck txidCheck_ = TxidCheck::NotBegun;
+    // Whether the settings have been reset to their defaults once. Until
+    // then the threshold fields hold 0 while their boxes show 80 and 40, so
+    // there are no settings of the window's own to keep.
+    bool settingsReset_ = false;
     ProgrammingRun run_;
 };
 

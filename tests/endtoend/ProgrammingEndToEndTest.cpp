@@ -52,14 +52,12 @@ std::vector<std::string> AfterTheCheck(std::vector<std::string> requests)
     return requests;
 }
 
-// The reads that end every run: each setting back (register 12 too once the
-// source pair was written, the probe's temperature when the probe is
-// selected), then the TXID.
-std::vector<std::string> EndOfRun(bool pair, bool probe)
+// The reads that end every run: each setting back (both halves of the
+// source pair, the probe's temperature when the probe is selected), then the
+// TXID.
+std::vector<std::string> EndOfRun(bool probe)
 {
-    std::vector<std::string> reads{"61 03 3A 9E"};
-    if (pair)
-        reads.push_back("61 03 0C 70");
+    std::vector<std::string> reads{"61 03 3A 9E", "61 03 0C 70"};
     for (const char* read : {"61 03 1A 7E", "61 03 22 86", "61 03 04 68", "61 03 08 6C"})
         reads.push_back(read);
     if (probe)
@@ -166,7 +164,7 @@ TEST_P(OneChangedThreshold, IsTheOnlyRegisterWrittenAndIsVerifiedByItsReadBack)
     // Only the one register written and read back, then every setting read
     // back and the TXID; 58, 12, 34, 4, 8 untouched.
     EXPECT_EQ(RequestsHex(device),
-              AfterTheCheck(Joined({"62 07 1A 00 00 AA 42 6F", "61 03 1A 7E"}, EndOfRun(false, false))));
+              AfterTheCheck(Joined({"62 07 1A 00 00 AA 42 6F", "61 03 1A 7E"}, EndOfRun(false))));
     const std::size_t resumed = WaitForState("MONITORING_BEGIN", programmed);
 
     std::vector<Step> steps{State("CHECKING"),
@@ -190,6 +188,9 @@ TEST_P(OneChangedThreshold, IsTheOnlyRegisterWrittenAndIsVerifiedByItsReadBack)
                                  State("SUCCESS"),
                                  Line("TX: 61 03 3A 9E"),
                                  Rx("61 04 00 16 7B"),
+                                 State("SUCCESS"),
+                                 Line("TX: 61 03 0C 70"),
+                                 Rx("61 03 03 67"),
                                  State("SUCCESS"),
                                  Line("TX: 61 03 1A 7E"),
                                  Rx("61 06 00 00 AA 42 53"),
@@ -269,7 +270,7 @@ TEST_P(SourceChange, WritesAndVerifiesBothSourceRegistersAndThresholdsMovedIntoT
     EXPECT_EQ(Text(Form().EditLow), c.lowShown);
     const std::size_t clicked = ClickUpdate();
     const std::size_t programmed = WaitForLine("Transmitter programmed", clicked);
-    EXPECT_EQ(RequestsHex(device), AfterTheCheck(Joined(c.requests, EndOfRun(true, c.chosenSource == 1))));
+    EXPECT_EQ(RequestsHex(device), AfterTheCheck(Joined(c.requests, EndOfRun(c.chosenSource == 1))));
 
     EXPECT_EQ(MessagesStartingWith(clicked, {"writing ", "TX: 62 "}), c.writes);
     const std::size_t verified = WaitForState("VERIFYING_TEMP_EXTERN_ENABLE", clicked);
@@ -446,7 +447,7 @@ TEST_F(ProgrammingEndToEndTest, EverySettingChangedIsWrittenInOrderAndASecondRun
                                     TxidCheck, "62 07 1A 9A 99 9D 42 95", "61 03 1A 7E", TxidCheck,
                                     "62 07 22 CD CC 1C 42 82", "61 03 22 86", TxidCheck, "62 07 04 C0 C6 2D 00 20",
                                     "61 03 04 68", TxidCheck, "62 07 08 60 E3 16 00 CA", "61 03 08 6C"},
-                                   EndOfRun(true, true))));
+                                   EndOfRun(true))));
     EXPECT_EQ(MessagesStartingWith(clicked, {"writing "}),
               (std::vector<std::string>{"writing temperature probe configuration",
                                         "writing temperature probe configuration",
@@ -472,9 +473,90 @@ TEST_F(ProgrammingEndToEndTest, EverySettingChangedIsWrittenInOrderAndASecondRun
                                      State("PREPARE_TEMP_THRESH_HIGH"), State("PREPARE_TEMP_THRESH_LOW"),
                                      State("PREPARE_SUP_INTERVAL"), State("PREPARE_MEAS_INTERVAL"),
                                      State("SUCCESS")}));
-    EXPECT_EQ(RequestsHex(device), AfterTheCheck(EndOfRun(true, true))) << "only reads, nothing written";
+    EXPECT_EQ(RequestsHex(device), AfterTheCheck(EndOfRun(true))) << "only reads, nothing written";
     EXPECT_EQ(Form().StatusPanel1->text().toStdString(), "Transmitter programmed - Probe attached");
     EXPECT_TRUE(Exceptions().empty());
+}
+
+// Registers 58 and 12 hold the source as a pair. A pair left half written
+// (158 in register 58, the ambient sensor's 3 still in register 12) reads as
+// the probe, and the window shows the probe; Update must not claim a
+// programmed transmitter until register 12 holds 7 too, whatever left the
+// half pair behind.
+struct HalfPairCase {
+    const char* name;
+    // How the half pair came about: found on the transmitter as it was read
+    // (another program, or a write of register 12 lost long ago), or left by
+    // a run of this window cut short between registers 58 and 12.
+    bool leftByARunCutShort;
+};
+
+void PrintTo(const HalfPairCase& c, std::ostream* out) { *out << c.name; }
+
+class HalfWrittenSourcePair : public ProgrammingEndToEndTest, public ::testing::WithParamInterface<HalfPairCase> {};
+
+TEST_P(HalfWrittenSourcePair, IsWrittenAgainAsAPairBeforeTheTransmitterIsCalledProgrammed)
+{
+    sim::Transmitter& device = AddTransmitter();
+    if (GetParam().leftByARunCutShort) {
+        // The source changed to the probe and Update clicked; register 58 is
+        // written and verified, then the line fails before register 12 is
+        // written: the TXID asked before that write goes unanswered. The
+        // line back, the scan reads the transmitter again and shows the probe.
+        ReadAndMonitorOnce();
+        const QMetaObject::Connection lineFails = QObject::connect(
+            &device, &sim::Transmitter::FrameReceived, &device, [&device](const sim::FrameRecord& record) {
+                if (record.IsWrite() && record.Register() == reg::TempSource)
+                    device.SetSilentFor(reg::Txid, true);
+            });
+        ClickItem(Form().RadioGroupTempSensor, Probe);
+        const std::size_t clicked = ClickUpdate();
+        const std::size_t left = WaitForLine("The transmitter did not answer - programming not confirmed", clicked);
+        QObject::disconnect(lineFails);
+        device.SetSilentFor(reg::Txid, false);
+        WaitForState("MONITORING_TEMP", WaitForLine("Transmitter read", left));
+    } else {
+        device.Registers().SetBits(reg::TempSource, value::SourceProbe);
+        ReadAndMonitorOnce();
+    }
+    ASSERT_EQ(device.Registers().Bits(reg::TempSource), value::SourceProbe);
+    ASSERT_EQ(device.Registers().Bits(reg::ExternEnable), value::ExternAmbient);
+    ASSERT_EQ(Form().RadioGroupTempSensor->ItemIndex(), Probe) << "the window shows the source register 58 holds";
+    device.ClearLog();
+
+    const std::size_t clicked = ClickUpdate();
+    const std::size_t programmed = WaitForLine("Transmitter programmed", clicked, 30000);
+    // Nothing differs in the window's view, so the run writes nothing before
+    // its closing reads; register 12 read there sends it over the settings
+    // again, and the pair is written as a pair, 58 then 12, each verified.
+    EXPECT_EQ(RequestsHex(device),
+              AfterTheCheck(Joined(Joined(EndOfRun(true), {"62 05 3A 00 9E 3F", "61 03 3A 9E", TxidCheck,
+                                                          "62 04 0C 07 79", "61 03 0C 70"}),
+                                   EndOfRun(true))));
+    EXPECT_EQ(device.Registers().Bits(reg::ExternEnable), value::ExternProbe);
+    EXPECT_EQ(device.Registers().Bits(reg::TempSource), value::SourceProbe);
+    EXPECT_EQ(Message(programmed).rfind("Transmitter programmed - Probe", 0), 0u) << Message(programmed);
+    EXPECT_TRUE(Exceptions().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(, HalfWrittenSourcePair,
+                         ::testing::Values(HalfPairCase{"FoundOnTheTransmitter", false},
+                                           HalfPairCase{"LeftByARunCutShort", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A transmitter that takes register 58 but loses every write of register 12
+// is never called programmed: the read-back of register 12 fails the run.
+TEST_F(ProgrammingEndToEndTest, ARegister12ThatNeverTakesItsWriteIsADeviceFailure)
+{
+    sim::Transmitter& device = AddTransmitter();
+    device.SetWriteFault(reg::ExternEnable, sim::WriteFault::AckWithoutStore);
+    ReadAndMonitorOnce();
+    ClickItem(Form().RadioGroupTempSensor, Probe);
+    const std::size_t clicked = ClickUpdate();
+    const std::size_t failed = WaitForLine("DEVICE FAILED", clicked, 30000);
+    EXPECT_FALSE(FindLine("Transmitter programmed", clicked).has_value());
+    EXPECT_EQ(Message(failed), DeviceFailed);
+    EXPECT_EQ(device.Registers().Bits(reg::ExternEnable), value::ExternAmbient);
 }
 
 struct ProbeCase {
@@ -506,7 +588,7 @@ TEST_P(ProgrammingAProbeTransmitter, ReportsWhetherTheProbeGaveATemperature)
     const std::size_t programmed = WaitForLine("Transmitter programmed", clicked);
     EXPECT_EQ(Message(programmed), GetParam().status);
     EXPECT_EQ(Form().StatusPanel1->text().toStdString(), GetParam().status);
-    EXPECT_EQ(RequestsHex(device), AfterTheCheck(EndOfRun(false, true)))
+    EXPECT_EQ(RequestsHex(device), AfterTheCheck(EndOfRun(true)))
         << "nothing was changed, yet something was written";
 }
 

@@ -137,6 +137,27 @@ TEST_F(KeepSettingsBoxTest, OffTheReadReplacesTheSettingsAsAlways)
         EXPECT_EQ(line.find("kept"), std::string::npos) << line;
 }
 
+// Ticked before the window's first scan, the box finds no settings of the
+// window's own: the threshold fields still hold 0 behind boxes showing 80
+// and 40. The first scan resets them as always, so that what is kept, and
+// later written, is what the boxes show.
+TEST_F(KeepSettingsBoxTest, TickedBeforeTheFirstScanKeepsTheDefaultsTheBoxesShow)
+{
+    RemakeForm();
+    ASSERT_EQ(form->EditHigh->text(), "80");
+    form->CheckBoxKeepSettings->setChecked(true);
+    Tick();  // the first scan
+    EXPECT_EQ(form->HighThreshold.Value(), 80.0f);
+    EXPECT_EQ(form->LowThreshold.Value(), 40.0f);
+    EXPECT_EQ(form->HighThreshold.ValueText(), "80");
+    EXPECT_EQ(form->EditLow->text(), "40");
+
+    form->HighThreshold.SetValue(85, true);
+    form->SetState(SCAN_BEGIN, 1);
+    Tick();
+    EXPECT_EQ(form->HighThreshold.Value(), 85.0f) << "once reset, the window's settings are kept";
+}
+
 // On, the scan that follows a transmitter taken away keeps the settings too,
 // and the box's switching is traced as the operator's event.
 TEST_F(KeepSettingsBoxTest, OnTheScanKeepsTheSettingsAndTheSwitchIsTraced)

@@ -1,4 +1,5 @@
 #include "fixtures/FormHarness.h"
+#include "session/Registers.h"
 
 #include <QPushButton>
 
@@ -69,9 +70,10 @@ protected:
 
     // What a transmitter holding 85 °F as its high threshold, and otherwise
     // the values of a fresh connection, answers to the reads that end a run.
-    static constexpr const char* EndOfRunReplies[] = {"61 04 00 16 7B",       "61 06 00 00 AA 42 53",
-                                                      "61 06 00 00 20 42 C9", "61 06 A0 BB 0D 00 CF",
-                                                      "61 06 E0 93 04 00 DE", "61 05 01 E2 40 89"};
+    static constexpr const char* EndOfRunReplies[] = {"61 04 00 16 7B",       "61 03 03 67",
+                                                      "61 06 00 00 AA 42 53", "61 06 00 00 20 42 C9",
+                                                      "61 06 A0 BB 0D 00 CF", "61 06 E0 93 04 00 DE",
+                                                      "61 05 01 E2 40 89"};
 
     void EndRunUnchanged()
     {
@@ -363,6 +365,7 @@ TEST_F(ProgrammingActionsTest, OutcomeIsReportedAndMonitoringResumesAfterFiveSec
          [](TProgrammerForm& f) {
              Select(f, Probe);
              f.Readings.TempSource = Probe;
+             f.Readings.ExternEnable = static_cast<std::int32_t>(ExternEnableValues[Probe]);
              f.Readings.CurrentTemp = 70;
          },
          "Transmitter programmed - Probe attached"},
@@ -370,6 +373,7 @@ TEST_F(ProgrammingActionsTest, OutcomeIsReportedAndMonitoringResumesAfterFiveSec
          [](TProgrammerForm& f) {
              Select(f, Probe);
              f.Readings.TempSource = Probe;
+             f.Readings.ExternEnable = static_cast<std::int32_t>(ExternEnableValues[Probe]);
          },
          "Transmitter programmed - Probe unattached"},
         {"failed", FAILED, [](TProgrammerForm&) {}, FailedText},
@@ -397,13 +401,16 @@ TEST_F(ProgrammingActionsTest, OutcomeIsReportedAndMonitoringResumesAfterFiveSec
     }
 }
 
-// The run ends by reading every setting back and the TXID last: register 12
-// only when the source pair was written, the probe's temperature only when
-// the probe is selected; a setting that does not come back cuts the reads
-// short, the TXID is asked at once, and the missing setting is written again.
+// The run ends by reading every setting back and the TXID last: both halves
+// of the source pair in every run, the probe's temperature only when the
+// probe is selected; a setting that does not come back cuts the reads short,
+// the TXID is asked at once, and the missing setting is written again. A
+// register 12 that does not match the source shown is no success, whether or
+// not this run wrote the pair.
 TEST_F(ProgrammingActionsTest, TheRunEndsByReadingEverySettingBackAndTheTxidLast)
 {
     const std::string source = "TX: 61 03 3A 9E";
+    const std::string externEnable = "TX: 61 03 0C 70";
     const std::string high = "TX: 61 03 1A 7E";
     const std::string low = "TX: 61 03 22 86";
     const std::string supervision = "TX: 61 03 04 68";
@@ -418,30 +425,45 @@ TEST_F(ProgrammingActionsTest, TheRunEndsByReadingEverySettingBackAndTheTxidLast
         const char* outcome;  // nullptr: the run goes over the settings again
     } cases[] = {
         {"ambient", [](TProgrammerForm&) {}, [](DeviceReadings&, const std::string&) {},
-         {source, high, low, supervision, measurement, TxidRequest}, "Transmitter programmed - Ambient"},
+         {source, externEnable, high, low, supervision, measurement, TxidRequest}, "Transmitter programmed - Ambient"},
         {"probe",
          [](TProgrammerForm& f) {
              Select(f, Probe);
              f.Readings.TempSource = Probe;
+             f.Readings.ExternEnable = static_cast<std::int32_t>(ExternEnableValues[Probe]);
          },
          [](DeviceReadings& r, const std::string& asked) {
              if (asked == "TX: 61 03 FC 60")
                  r.CurrentTemp = 71.5f;
          },
-         {source, high, low, supervision, measurement, "TX: 61 03 FC 60", TxidRequest},
+         {source, externEnable, high, low, supervision, measurement, "TX: 61 03 FC 60", TxidRequest},
          "Transmitter programmed - Probe attached"},
         {"the low threshold does not come back", [](TProgrammerForm&) {},
          [](DeviceReadings& r, const std::string& asked) {
              if (asked == "TX: 61 03 22 86")
                  r.ThreshLow = NoTemperature;
          },
-         {source, high, low, TxidRequest}, nullptr},
+         {source, externEnable, high, low, TxidRequest}, nullptr},
         {"the transmitter holds another supervision interval", [](TProgrammerForm&) {},
          [supervision](DeviceReadings& r, const std::string& asked) {
              if (asked == supervision)
                  r.SupInterval = 10;
          },
-         {source, high, low, supervision, measurement, TxidRequest}, nullptr},
+         {source, externEnable, high, low, supervision, measurement, TxidRequest}, nullptr},
+        // A pair left half written, by whatever wrote it last: register 58
+        // holds the source shown, register 12 the other source's value.
+        {"register 12 holds the other source's value", [](TProgrammerForm&) {},
+         [externEnable](DeviceReadings& r, const std::string& asked) {
+             if (asked == externEnable)
+                 r.ExternEnable = static_cast<std::int32_t>(ExternEnableValues[Probe]);
+         },
+         {source, externEnable, high, low, supervision, measurement, TxidRequest}, nullptr},
+        {"register 12 does not come back", [](TProgrammerForm&) {},
+         [externEnable](DeviceReadings& r, const std::string& asked) {
+             if (asked == externEnable)
+                 r.ExternEnable = NoInteger;
+         },
+         {source, externEnable, TxidRequest}, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -462,6 +484,8 @@ TEST_F(ProgrammingActionsTest, TheRunEndsByReadingEverySettingBackAndTheTxidLast
             DeviceReadings& r = form->Readings;
             if (asked == source)
                 r.TempSource = held.TempSource;
+            else if (asked == externEnable)
+                r.ExternEnable = held.ExternEnable;
             else if (asked == high)
                 r.ThreshHigh = held.ThreshHigh;
             else if (asked == low)
@@ -628,15 +652,16 @@ TEST_F(ProgrammingActionsTest, ChangedHighThresholdIsWrittenVerifiedAndNothingEl
                                         "RX: 61 06 00 00 AA 42 53", StateLine("VERIFYING_TEMP_THRESH_HIGH"),
                                         StateLine("PREPARE_TEMP_THRESH_LOW"), StateLine("PREPARE_SUP_INTERVAL"),
                                         StateLine("PREPARE_MEAS_INTERVAL"), StateLine("SUCCESS"), "TX: 61 03 3A 9E",
-                                        "RX: 61 04 00 16 7B", StateLine("SUCCESS"), "TX: 61 03 1A 7E",
+                                        "RX: 61 04 00 16 7B", StateLine("SUCCESS"), "TX: 61 03 0C 70",
+                                        "RX: 61 03 03 67", StateLine("SUCCESS"), "TX: 61 03 1A 7E",
                                         "RX: 61 06 00 00 AA 42 53", StateLine("SUCCESS"), "TX: 61 03 22 86",
                                         "RX: 61 06 00 00 20 42 C9", StateLine("SUCCESS"), "TX: 61 03 04 68",
                                         "RX: 61 06 A0 BB 0D 00 CF", StateLine("SUCCESS"), "TX: 61 03 08 6C",
                                         "RX: 61 06 E0 93 04 00 DE", StateLine("SUCCESS"), "TX: 61 03 FE 62",
                                         "RX: 61 05 01 E2 40 89", StateLine("SUCCESS"),
                                         "Transmitter programmed - Ambient"}));
-    EXPECT_EQ(Received(line, 40), HexBytes("61 03 FE 62 62 07 1A 00 00 AA 42 6F 61 03 1A 7E 61 03 3A 9E 61 03 1A 7E "
-                                           "61 03 22 86 61 03 04 68 61 03 08 6C 61 03 FE 62"));
+    EXPECT_EQ(Received(line, 44), HexBytes("61 03 FE 62 62 07 1A 00 00 AA 42 6F 61 03 1A 7E 61 03 3A 9E 61 03 0C 70 "
+                                           "61 03 1A 7E 61 03 22 86 61 03 04 68 61 03 08 6C 61 03 FE 62"));
     EXPECT_EQ(form->State(), MONITORING_BEGIN);
     EXPECT_EQ(form->TimerTick->Interval(), 5000);
 
@@ -652,7 +677,8 @@ TEST_F(ProgrammingActionsTest, ChangedHighThresholdIsWrittenVerifiedAndNothingEl
     for (const char* reply : EndOfRunReplies)
         TickAndDeliver(reply);
     Tick();
-    EXPECT_EQ(SentSince(again), (std::vector<std::string>{"TX: 61 03 FE 62", "TX: 61 03 3A 9E", "TX: 61 03 1A 7E",
+    EXPECT_EQ(SentSince(again), (std::vector<std::string>{"TX: 61 03 FE 62", "TX: 61 03 3A 9E", "TX: 61 03 0C 70",
+                                                          "TX: 61 03 1A 7E",
                                                           "TX: 61 03 22 86", "TX: 61 03 04 68", "TX: 61 03 08 6C",
                                                           "TX: 61 03 FE 62"}));
     EXPECT_EQ(Status(), "Transmitter programmed - Ambient");

@@ -66,7 +66,8 @@ public:
     {
         static const std::map<std::string, std::string> answers = {
             {"TX: 61 03 FE 62", "61 05 01 E2 40 89"},    {"TX: 61 03 3A 9E", "61 04 00 16 7B"},
-            {"TX: 61 03 1A 7E", "61 06 00 00 AA 42 53"}, {"TX: 61 03 22 86", "61 06 00 00 20 42 C9"},
+            {"TX: 61 03 0C 70", "61 03 03 67"},          {"TX: 61 03 1A 7E", "61 06 00 00 AA 42 53"},
+            {"TX: 61 03 22 86", "61 06 00 00 20 42 C9"},
             {"TX: 61 03 04 68", "61 06 A0 BB 0D 00 CF"}, {"TX: 61 03 08 6C", "61 06 E0 93 04 00 DE"}};
         for (int i = 0; i < 20 && form->State() != MONITORING_BEGIN; ++i) {
             const std::size_t mark = Mark();

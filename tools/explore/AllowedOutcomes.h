@@ -11,8 +11,10 @@ namespace explore {
 enum class AllowedOutcome {
     UpdateWhileScanStartsOver,
     PortCannotBeOpened,
+    PortGoneBeforeOpen,
     RefusedValueShown,
     FailedAcrossPutBack,
+    TemperatureKeptWhileProbeSilent,
 };
 
 struct AllowedOutcomeText {
@@ -21,7 +23,7 @@ struct AllowedOutcomeText {
     std::string_view why;
 };
 
-constexpr std::array<AllowedOutcomeText, 4> AllowedOutcomes{{
+constexpr std::array<AllowedOutcomeText, 6> AllowedOutcomes{{
     {AllowedOutcome::UpdateWhileScanStartsOver, "update-while-scan-starts-over",
      "\"Update Transmitter\" was pressed after the session had turned back to port discovery (\"Read "
      "Transmitter\", a reply that came too late, a lost line) and before the scan recognised the transmitter "
@@ -30,6 +32,9 @@ constexpr std::array<AllowedOutcomeText, 4> AllowedOutcomes{{
     {AllowedOutcome::PortCannotBeOpened, "port-cannot-be-opened",
      "A listed port could not be opened (held by another program). The scan traces the reason after "
      "\"Exception: \", shows it on the status line until the next scan and goes on with the next port."},
+    {AllowedOutcome::PortGoneBeforeOpen, "port-gone-before-open",
+     "The serial port vanished after the scan had listed it and before the scan came to open it. The open fails "
+     "as for any port that cannot be opened: the reason after \"Exception: \", and the scan goes on."},
     {AllowedOutcome::RefusedValueShown, "refused-value-shown",
      "The operator typed a threshold that is not a number. The field keeps its value and the application's "
      "standard message box says why, as for any error in an operator's action."},
@@ -38,6 +43,10 @@ constexpr std::array<AllowedOutcomeText, 4> AllowedOutcomes{{
      "the other transmitter differs from the value written; the TXID asked before the run says \"DEVICE FAILED\" "
      "shows the first transmitter on the line again, and nothing on the line tells the two read-backs apart. "
      "The message is about the read-back it got; no write and no \"Transmitter programmed\" is excused."},
+    {AllowedOutcome::TemperatureKeptWhileProbeSilent, "temperature-kept-while-probe-silent",
+     "The probe was detached after the window had shown its temperature. A temperature request that gets no "
+     "answer leaves the display as it was, so the last temperature the probe gave stays shown; the claim of a "
+     "run still says \"Probe unattached\" from its own read."},
 }};
 
 constexpr const AllowedOutcomeText& TextOf(AllowedOutcome outcome)

@@ -10,7 +10,7 @@ struct EventText {
     std::string_view words;
 };
 
-constexpr std::array<EventText, AllEvents.size()> Texts{{
+constexpr std::array<EventText, AllEvents.size() + 1> Texts{{
     {Event::ReplyWhole, "whole", "the awaited reply arrives whole"},
     {Event::ReplySplit, "split", "the awaited reply arrives in two chunks"},
     {Event::ReplyByteByByte, "bytes", "the awaited reply arrives one byte at a time (split at every place)"},
@@ -34,7 +34,8 @@ constexpr std::array<EventText, AllEvents.size()> Texts{{
     {Event::WritesAckedNotStored, "acknostore",
      "from now on the transmitter answers writes with ACK and does not store them"},
     {Event::WritesStoreOtherValue, "storeother",
-     "from now on the transmitter stores another value than the one written"},
+     "from now on the transmitter stores another value than the one written (the other source, a degree more, "
+     "the next interval listed)"},
     {Event::PortVanishes, "unplug", "the serial port vanishes"},
     {Event::PortComesBack, "plug", "the serial port comes back"},
     {Event::SecondPortListed, "port2", "a second serial port, with nothing on it, is listed before the cable's"},
@@ -51,6 +52,8 @@ constexpr std::array<EventText, AllEvents.size()> Texts{{
     {Event::KeepSettingsSwitched, "keep",
      "the operator switches \"Keep these settings for the next transmitter\""},
     {Event::TimerFires, "timer", "the window's current wait runs out (its timer fires)"},
+    {Event::TimeRunsOn, "runon",
+     "time runs on until the session settles again, the transmitter answering every request whole"},
 }};
 
 constexpr bool InEventOrder()

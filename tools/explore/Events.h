@@ -51,8 +51,14 @@ enum class Event {
     KeepSettingsSwitched,
     // Time: the window's current wait runs out.
     TimerFires,
+    // Time runs on to the next point where the session settles (a run
+    // finishing, a read, a rescan), the transmitter answering every request
+    // whole. The random walk draws it between its events; every sequence of
+    // the exhaustive walk already ends with it, so that walk leaves it out.
+    TimeRunsOn,
 };
 
+// The events of the exhaustive walk: all but TimeRunsOn.
 constexpr std::size_t EventCount = static_cast<std::size_t>(Event::TimerFires) + 1;
 
 constexpr std::array<Event, EventCount> AllEvents = [] {

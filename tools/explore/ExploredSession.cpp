@@ -14,6 +14,8 @@
 #include <QCoreApplication>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace explore {
 
 namespace {
@@ -126,6 +128,12 @@ const sim::RegisterBank* ExploredSession::Registers(std::uint32_t txid) const
     if (transmitter_->SecondTransmitter().Txid() == txid)
         return &transmitter_->SecondTransmitter();
     return nullptr;
+}
+
+bool ExploredSession::PortListed(const std::string& name) const
+{
+    const std::vector<std::string> ports = Ports();
+    return std::find(ports.begin(), ports.end(), name) != ports.end();
 }
 
 std::uint32_t ExploredSession::SenderTxid() const
@@ -293,9 +301,15 @@ bool ExploredSession::SetWriteFault(Event event)
             transmitter_->SetStoreOverride(
                 reg, [](std::uint32_t written) { return sim::FloatBits(sim::BitsFloat(written) + 1.0f); });
         }
+        // An interval stores as the next one the window lists (after 60, 1):
+        // a value the window can show, so that what it shows is judged.
         for (const std::uint8_t reg : {sim::reg::SupInterval, sim::reg::MeasInterval}) {
-            transmitter_->SetStoreOverride(reg,
-                                           [](std::uint32_t written) { return written + sim::value::CountsPerMinute; });
+            transmitter_->SetStoreOverride(reg, [](std::uint32_t written) {
+                constexpr std::uint32_t listed[] = {1, 3, 5, 10, 30, 60};
+                const std::uint32_t minutes = written / sim::value::CountsPerMinute;
+                const auto next = std::upper_bound(std::begin(listed), std::end(listed), minutes);
+                return (next == std::end(listed) ? listed[0] : *next) * sim::value::CountsPerMinute;
+            });
         }
     }
     return true;
@@ -312,7 +326,7 @@ bool ExploredSession::ListPort(Event event)
     if (heldPortListed_)
         return false;
     heldPortListed_ = true;
-    judge_->HeldPortListed();
+    judge_->HeldPortListed(HeldPortPath);
     return true;
 }
 
@@ -415,9 +429,18 @@ bool ExploredSession::Apply(Event event)
         form_->RadioGroupTempUnits->SetItemIndex(form_->RadioGroupTempUnits->ItemIndex() == Fahrenheit ? Celsius
                                                                                                     : Fahrenheit);
         break;
-    case Event::SourceSwitched:
     case Event::ThresholdChanged:
-    case Event::LowThresholdChanged:
+    case Event::LowThresholdChanged: {
+        // The operator lowers the number the box shows; a box still holding
+        // a text it refused shows none.
+        bool number = false;
+        (event == Event::ThresholdChanged ? form_->EditHigh : form_->EditLow)->text().toInt(&number);
+        if (!number)
+            return false;
+        OperatorChanges(event);
+        break;
+    }
+    case Event::SourceSwitched:
     case Event::IntervalChanged:
     case Event::MeasurementIntervalChanged:
     case Event::RefusedValueTyped: OperatorChanges(event); break;
@@ -428,6 +451,7 @@ bool ExploredSession::Apply(Event event)
             judge_->JudgeRecord();
         return fired;
     }
+    case Event::TimeRunsOn: return LetTimeRunOn(true);
     }
     Settle();
     judge_->JudgeRecord();
@@ -436,24 +460,34 @@ bool ExploredSession::Apply(Event event)
 
 void ExploredSession::RunOn()
 {
+    LetTimeRunOn(false);
+}
+
+bool ExploredSession::LetTimeRunOn(bool atLeastOneWait)
+{
+    if (atLeastOneWait && !form_->TimerTick->Enabled())
+        return false;
     line_->DropLate();
     const auto bound = clock_.Now() + std::chrono::milliseconds(LongestWaitChainMs);
-    while (!judge_->Settled()) {
+    bool waited = false;
+    while ((atLeastOneWait && !waited) || !judge_->Settled()) {
         if (clock_.Now() > bound) {
             judge_->Stuck(LongestWaitChainMs);
-            return;
+            return true;
         }
         if (line_->HasAwaited() && form_->Port->Active()) {
             Apply(Event::ReplyWhole);
         } else if (!FireTimer()) {
             judge_->Stuck(LongestWaitChainMs);
-            return;
+            return true;
         } else {
+            waited = true;
             judge_->JudgeRecord();
         }
     }
     judge_->JudgeShownValues();
     judge_->JudgeRecord();
+    return true;
 }
 
 }  // namespace explore

@@ -60,10 +60,15 @@ public:
     std::optional<std::uint32_t> TxidOnLine() const override;
     bool ProbeAttachedOnLine() const override;
     const sim::RegisterBank* Registers(std::uint32_t txid) const override;
+    bool PortListed(const std::string& name) const override;
 
 private:
     void Settle();
     bool FireTimer();
+    // Time runs on until the judge finds the session settled, at least one
+    // wait running out first when atLeastOneWait; the values shown are judged
+    // there. False when no wait was running to run out.
+    bool LetTimeRunOn(bool atLeastOneWait);
     void ChangeEverySetting();
     bool GoingStraightOn() const;
     bool ChangeAtCableEnd(Event event);

@@ -103,9 +103,6 @@ void Judge::Reported(const std::string& message)
         operatorEdited_ = false;
         readFrom_.clear();
         readCompletelyFrom_.reset();
-        sourceWrittenInRun_ = false;
-    } else if (message == "writing temperature probe configuration") {
-        sourceWrittenInRun_ = true;
     } else if (message == "Transmitter read") {
         JudgeTransmitterRead();
     } else if (StartsWith(message, "Transmitter programmed")) {
@@ -186,7 +183,7 @@ void Judge::JudgeProgrammed(const std::string& message)
         Violation("\"" + message + "\" while the window shows TXID " + WindowTxid() +
                   " and the transmitter on the line has TXID " + std::to_string(*on));
     const sim::RegisterBank* bank = cable_.Registers(*on);
-    const std::vector<std::string> differing = SettingsDiffering(*bank, sourceWrittenInRun_);
+    const std::vector<std::string> differing = SettingsDiffering(*bank, true);
     if (!differing.empty())
         Violation("\"" + message + "\" while the transmitter with TXID " + std::to_string(*on) +
                   " holds other values than the window shows: " + Listed(differing));
@@ -246,13 +243,29 @@ void Judge::JudgeTransmitterRead()
             Violation("\"Transmitter read\" while the window shows other values than the transmitter holds: " +
                       Listed(differing));
     }
+    // Settings kept through the read are the operator's, not the
+    // transmitter's, also once the box is unticked: the marks judge them.
+    if (form_.SettingsKept())
+        operatorEdited_ = true;
 }
 
+// A port that cannot be opened is named in the message: the held port, or
+// one that vanished after the scan listed it. Any other port's failure, and
+// any other exception, is a violation.
 void Judge::JudgeException(const std::string& message)
 {
-    if (heldPortListed_ && StartsWith(message, "Exception: Cannot open serial port")) {
-        allowed_.insert(AllowedOutcome::PortCannotBeOpened);
-        return;
+    const std::string cannotOpen = "Exception: Cannot open serial port ";
+    if (StartsWith(message, cannotOpen)) {
+        const std::string rest = message.substr(cannotOpen.size());
+        const std::string port = rest.substr(0, rest.find(": "));
+        if (heldPort_ && port == *heldPort_) {
+            allowed_.insert(AllowedOutcome::PortCannotBeOpened);
+            return;
+        }
+        if (!cable_.PortListed(port)) {
+            allowed_.insert(AllowedOutcome::PortGoneBeforeOpen);
+            return;
+        }
     }
     Violation("an exception was traced: " + message);
 }
@@ -266,6 +279,9 @@ void Judge::Answered(std::uint32_t txid)
 
 void Judge::Written(std::uint32_t txid, std::uint8_t reg)
 {
+    // Until a claim or a read, what the window shows is what it set out to
+    // write, which a write that failed or a run left may not have stored.
+    operatorEdited_ = true;
     if (readCompletelyFrom_ == txid)
         return;
     Violation("register " + std::to_string(reg) + " of the transmitter with TXID " + std::to_string(txid) +
@@ -276,7 +292,8 @@ void Judge::Written(std::uint32_t txid, std::uint8_t reg)
 
 void Judge::ExceptionShown(const std::string& message)
 {
-    if (refusedTyped_) {
+    if (refusalToShow_) {
+        refusalToShow_ = false;
         allowed_.insert(AllowedOutcome::RefusedValueShown);
         return;
     }
@@ -312,7 +329,10 @@ void Judge::JudgeShownValues()
         const float fahrenheit = bank.Float(probe ? sim::reg::ProbeTemp : sim::reg::AmbientTemp);
         const bool celsius = form_.LabelCurrentTempUnits->text().toStdString() == CelsiusUnitText;
         const QString expected = FormatOneDecimal(celsius ? FahrenheitToCelsius(fahrenheit) : fahrenheit);
-        if (shownTemperature != expected || (probe && !cable_.ProbeAttachedOnLine()))
+        const bool probeSilent = probe && !cable_.ProbeAttachedOnLine();
+        if (shownTemperature == expected && probeSilent)
+            allowed_.insert(AllowedOutcome::TemperatureKeptWhileProbeSilent);
+        else if (shownTemperature != expected)
             Violation("the window shows the temperature " + shownTemperature.toStdString() + " where the " +
                       (probe ? "probe" : "built-in sensor") + " of TXID " + std::to_string(*on) + " gives " +
                       (probe && !cable_.ProbeAttachedOnLine() ? "none (the probe is detached)"

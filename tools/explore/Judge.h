@@ -28,14 +28,16 @@ public:
     virtual std::optional<std::uint32_t> TxidOnLine() const = 0;
     virtual bool ProbeAttachedOnLine() const = 0;
     virtual const sim::RegisterBank* Registers(std::uint32_t txid) const = 0;
+    // Whether the port by this name is listed among the PC's ports now.
+    virtual bool PortListed(const std::string& name) const = 0;
 };
 
 // Holds the window to what it tells the technician and what it does to a
 // transmitter, with the simulated transmitters' registers as the truth:
 //  - "Transmitter programmed" only while the transmitter on the line has the
 //    TXID shown and holds every setting shown, as the window holds it and as
-//    it shows it (registers 58 and 12 as a pair when the run wrote the
-//    source), with a suffix true to the probe as the run last read it;
+//    it shows it (registers 58 and 12 as a pair, whatever wrote them last),
+//    with a suffix true to the probe as the run last read it;
 //  - nothing written to a transmitter whose values the window has not read
 //    completely;
 //  - "DEVICE FAILED" only when a write or a read-back of the run truly
@@ -70,10 +72,15 @@ public:
     void CableEndChanged();
     // From now on the transmitter's writes do not land as sent.
     void WritesFaulty() { writesFaulty_ = true; }
-    // A port that cannot be opened is listed.
-    void HeldPortListed() { heldPortListed_ = true; }
-    // The operator typed a text the field refuses.
-    void RefusedValueTyped() { refusedTyped_ = true; }
+    // A port that cannot be opened is listed, by this name.
+    void HeldPortListed(std::string name) { heldPort_ = std::move(name); }
+    // The operator typed a text the field refuses: the box keeps it, and the
+    // message that says why reaches the operator once.
+    void RefusedValueTyped()
+    {
+        refusedTyped_ = true;
+        refusalToShow_ = true;
+    }
     // The operator changed a setting: until the next read or programming,
     // the window shows it instead of the transmitter's.
     void OperatorEdited() { operatorEdited_ = true; }
@@ -103,7 +110,9 @@ private:
     void JudgeTransmitterRead();
     void JudgeException(const std::string& message);
     void JudgeMarks(const sim::RegisterBank& bank);
-    // The settings the window shows that the registers do not hold, in words.
+    // The settings the window shows that the registers do not hold, in words;
+    // with pair, register 12 is held to the source shown as well (a read does
+    // not show register 12; a claim of a programmed transmitter rests on it).
     std::vector<std::string> SettingsDiffering(const sim::RegisterBank& bank, bool pair) const;
     std::string WindowTxid() const;
     void JudgeNewestRow();
@@ -115,9 +124,8 @@ private:
     // the one its last complete read came from alone.
     std::set<std::uint32_t> readFrom_;
     std::optional<std::uint32_t> readCompletelyFrom_;
-    // The current programming run: whether it wrote the source pair, the
-    // line's fault count and whether the cable's end changed since it began.
-    bool sourceWrittenInRun_ = false;
+    // The current programming run: the line's fault count and whether the
+    // cable's end changed since it began.
     int lineFaultsAtRunStart_ = 0;
     bool changedDuringRun_ = false;
     // The run's latest temperature request: whether the probe was attached
@@ -127,8 +135,9 @@ private:
     bool temperatureAwaited_ = false;
     bool temperatureAnswered_ = false;
     bool writesFaulty_ = false;
-    bool heldPortListed_ = false;
+    std::optional<std::string> heldPort_;
     bool refusedTyped_ = false;
+    bool refusalToShow_ = false;
     bool operatorEdited_ = false;
     // Runs begun by the operator, and the record's rows judged so far.
     std::size_t runsBegun_ = 0;

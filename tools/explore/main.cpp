@@ -11,6 +11,7 @@
 #include "tools/drive/RecordAway.h"
 #include "tools/explore/Enumeration.h"
 #include "tools/explore/Explorer.h"
+#include "tools/explore/RandomWalk.h"
 #include "tools/simulator/SerialLine.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,8 @@ constexpr std::uint64_t MaxDepth = 8;
 constexpr int LeadFailed = 3;
 constexpr int SequenceLost = 4;
 constexpr std::uint64_t MaxLimitSeconds = 3600;
+constexpr std::uint64_t MaxRandomSeconds = 24 * 3600;
+constexpr std::uint64_t MaxRandomLength = 1000;
 
 int Replay(explore::Explorer& explorer, const explore::Sequence& sequence)
 {
@@ -84,7 +88,15 @@ int main(int argc, char** argv)
         "limit", "Seconds one process of the fork walk may take for its own part before it is stopped and "
                  "reported as hung (default 60).", "SECONDS", "60");
     const QCommandLineOption listOption("list-states", "Print the name of every start state, one a line, and exit.");
-    line.Parse(app, {depthOption, fromOption, shareOption, replayOption, walkOption, limitOption, listOption});
+    const QCommandLineOption randomOption(
+        "random", "Instead of every short sequence: long random sequences for this many seconds (the random walk).",
+        "SECONDS");
+    const QCommandLineOption seedOption(
+        "seed", "The random walk's seed (default: a new one, printed, so that the run can be repeated).", "N");
+    const QCommandLineOption lengthOption("length", "Events in each random walk (default 40).", "N", "40");
+    const QCommandLineOption walksOption("walks", "Stop the random walk after this many walks.", "N");
+    line.Parse(app, {depthOption, fromOption, shareOption, replayOption, walkOption, limitOption, listOption,
+                     randomOption, seedOption, lengthOption, walksOption});
     if (line.IsSet(listOption)) {
         for (const std::string& name : StateNames)
             std::cout << name << "\n";
@@ -98,6 +110,25 @@ int main(int argc, char** argv)
             line.Fail("--replay \"" + line.Text(replayOption) +
                       "\" is not START:event,...; the events are: " + explore::EventWords() + ".");
         return Replay(explorer, *sequence);
+    }
+
+    if (line.IsSet(randomOption)) {
+        explore::RandomWalk::Settings settings;
+        settings.duration =
+            std::chrono::seconds(line.WholeNumber(randomOption, 1, MaxRandomSeconds, "a number of seconds"));
+        settings.seed = line.IsSet(seedOption) ? line.WholeNumber(seedOption, 0, UINT64_MAX, "a seed")
+                                               : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+        settings.length = line.WholeNumber(lengthOption, 1, MaxRandomLength, "a number of events");
+        if (line.IsSet(walksOption))
+            settings.walks = line.WholeNumber(walksOption, 1, UINT64_MAX, "a number of walks");
+        std::cout << "explore: random walk of seed " << settings.seed << ", " << settings.length
+                  << " events a walk, for " << settings.duration.count() << " s" << std::endl;
+        explore::RandomWalk walk(explorer, std::cout, std::cerr);
+        walk.Run(settings);
+        walk.PrintTotals(settings);
+        if (walk.Totals().leadFailures > 0)
+            return LeadFailed;
+        return walk.Totals().violating > 0 ? 1 : 0;
     }
 
     const int depth = static_cast<int>(line.WholeNumber(depthOption, 1, MaxDepth, "a number of events"));

@@ -29,6 +29,7 @@ public:
     {
         return txid == First ? &first : txid == Other ? &other : nullptr;
     }
+    bool PortListed(const std::string& name) const override { return name == "/listed"; }
 
     std::optional<std::uint32_t> on = First;
     bool probeAttached = true;
@@ -148,9 +149,11 @@ const ClaimCase ClaimCases[] = {
          c.first.SetBits(sim::reg::ExternEnable, sim::value::ExternProbe);
      },
      "Transmitter programmed - Ambient", "register 12"},
+    // A half pair left by an earlier run or another program: the claim
+    // rests on both registers whether or not this run wrote them.
     {"register 12 off, source not written",
      [](JudgeTest&, TestCable& c, TProgrammerForm&) { c.first.SetBits(sim::reg::ExternEnable, sim::value::ExternProbe); },
-     "Transmitter programmed - Ambient", nullptr},
+     "Transmitter programmed - Ambient", "register 12"},
     {"another transmitter on the line",
      [](JudgeTest&, TestCable& c, TProgrammerForm&) {
          c.on = Other;
@@ -301,23 +304,38 @@ TEST_F(JudgeTest, DeviceFailedOnlyAfterSomethingTrulyFailed)
     }
 }
 
+// An excuse covers its own port and its own message: the held port's open
+// failure, a port that vanished after it was listed, the one message that
+// says why a typed text was refused.
 TEST_F(JudgeTest, AnExceptionIsAViolationUnlessNamedAsAllowed)
 {
-    judge->Reported("Exception: Cannot open serial port /x: the device does not exist.");
+    const std::string listedFails = "Exception: Cannot open serial port /listed: the device does not exist.";
+    const std::string heldFails = "Exception: Cannot open serial port /held: the port is in use.";
+    judge->Reported(listedFails);
     EXPECT_NE(Violations().find("an exception was traced"), std::string::npos);
 
     NewJudge();
-    judge->HeldPortListed();
-    judge->Reported("Exception: Cannot open serial port /x: the device does not exist.");
-    judge->Reported("uncaught exception");
-    EXPECT_EQ(judge->Violations().size(), 1u) << Violations();
+    judge->Reported("Exception: Cannot open serial port /gone: the device does not exist.");
+    EXPECT_EQ(Violations(), "") << "a port no longer listed";
+    EXPECT_EQ(judge->Allowed().count(explore::AllowedOutcome::PortGoneBeforeOpen), 1u);
+
+    NewJudge();
+    judge->HeldPortListed("/held");
+    judge->Reported(heldFails);
+    EXPECT_EQ(Violations(), "");
     EXPECT_EQ(judge->Allowed().count(explore::AllowedOutcome::PortCannotBeOpened), 1u);
+    judge->Reported(listedFails);
+    EXPECT_NE(Violations().find("/listed"), std::string::npos) << "the held port excuses no other port's failure";
+    judge->Reported("uncaught exception");
+    EXPECT_EQ(judge->Violations().size(), 2u) << Violations();
 
     judge->ExceptionShown("'abc' is not a valid floating point value");
-    EXPECT_EQ(judge->Violations().size(), 2u) << "only a refused value may reach the operator";
+    EXPECT_EQ(judge->Violations().size(), 3u) << "only a refused value may reach the operator";
     judge->RefusedValueTyped();
     judge->ExceptionShown("'abc' is not a valid floating point value");
-    EXPECT_EQ(judge->Violations().size(), 2u);
+    EXPECT_EQ(judge->Violations().size(), 3u);
+    judge->ExceptionShown("'abc' is not a valid floating point value");
+    EXPECT_EQ(judge->Violations().size(), 4u) << "a refusal excuses its one message, not every later one";
 }
 
 TEST_F(JudgeTest, NoTransmitterConnectedOnlyWhenTheLatestRequestWentUnanswered)
