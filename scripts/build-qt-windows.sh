@@ -17,7 +17,7 @@
 # Debian's source package of Qt Base (the version Debian builds the Linux Qt
 # from); Qt Serial Port from Debian's source package when the archive has it,
 # otherwise from $KW3608_QTSERIALPORT_SOURCE (by default the release archive in
-# ../shared/third_party beside the project). About an hour on two cores.
+# ../shared/third_party beside the project). Long: CI only restores it.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 version=6.4.2

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything (installing what is missing) and runs every test headless.
 #
-#   run-tests.sh                 the whole suite (Debug, in build/tests)
+#   run-tests.sh                 the whole suite (Debug, in build/tests), after
+#                                the program and its tools built as the run
+#                                command builds them (Release) with every
+#                                warning an error (in build/release-werror)
 #   run-tests.sh --sanitize      the whole suite under AddressSanitizer and
 #                                UndefinedBehaviorSanitizer (in build/sanitize)
 #   run-tests.sh --fuzz [SECS]   each fuzz target for SECS seconds (default 60)
@@ -35,8 +38,8 @@ case "$mode" in
     export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
     ;;
   --windows)
-    # Building Qt takes an hour, more than CI allows beside the other stages:
-    # only a restore is tried here.
+    # Building Qt takes longer than CI allows beside the other stages: only a
+    # restore is tried here.
     if ! why="$(bash "$root/scripts/build-qt-windows.sh" --restore)"; then
       if [ "${CI:-}" = true ]; then
         echo "Windows stage FAILED: no Qt for Windows: $why"
@@ -79,9 +82,18 @@ esac
 bash "$root/scripts/install-deps.sh"
 source "$root/scripts/ccache-env.sh"
 # Debug with assertions, optimised as far as debugging allows (-Og): the
-# explorer's every short sequence runs about twice as fast as unoptimised.
+# explorer's every short sequence runs much faster than unoptimised.
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -Og" -DKW3608_BUILD_TESTS=ON \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "${options[@]}"
 cmake --build "$build" -j"$(nproc)"
+if [ -z "$mode" ]; then
+  # The run command's Release configuration (-O3 here as there) of the
+  # program and every tool, with any warning an error: the optimiser's
+  # warnings show only in an optimised build, and the run command prints them.
+  release="${RELEASE_BUILD_DIR:-$root/build/release-werror}"
+  cmake -S "$root" -B "$release" -DCMAKE_BUILD_TYPE=Release -DKW3608_BUILD_TESTS=OFF \
+    -DKW3608_WARNINGS_AS_ERRORS=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+  cmake --build "$release" -j"$(nproc)"
+fi
 cd "$build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"

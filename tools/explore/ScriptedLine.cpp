@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace explore {
@@ -140,8 +141,11 @@ void ScriptedLine::DeliverWrongLength()
 void ScriptedLine::DeliverAfterStrayByte()
 {
     const Reply reply = TakeAwaited();
-    std::vector<std::uint8_t> bytes{0x00};
-    bytes.insert(bytes.end(), reply.bytes.begin(), reply.bytes.end());
+    // Sized first, then filled: GCC 12 at -O2 misreads an insert behind a
+    // one-element vector as a copy out of its bounds.
+    std::vector<std::uint8_t> bytes(reply.bytes.size() + 1);
+    bytes[0] = 0x00;
+    std::copy(reply.bytes.begin(), reply.bytes.end(), bytes.begin() + 1);
     Arrived(reply);
     latestAnsweredBy_ = reply.from;
     Deliver(bytes);

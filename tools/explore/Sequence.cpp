@@ -13,9 +13,15 @@ std::optional<SessionState> StateNamed(std::string_view name)
 
 std::string SequenceText(const Sequence& sequence)
 {
-    std::string text = StateNames[sequence.start] + ":";
-    for (std::size_t i = 0; i < sequence.events.size(); ++i)
-        text += (i == 0 ? "" : ",") + std::string(Word(sequence.events[i]));
+    // Appended piece by piece: GCC 12 at -O2 misreads a temporary's
+    // concatenation as an overlapping copy.
+    std::string text = StateNames[sequence.start];
+    text += ':';
+    for (std::size_t i = 0; i < sequence.events.size(); ++i) {
+        if (i != 0)
+            text += ',';
+        text += Word(sequence.events[i]);
+    }
     return text;
 }
 
