@@ -1,7 +1,9 @@
+// Counts and reports what a walk of every short sequence came to.
+
 #include "tools/explore/Enumeration.h"
 
 #include "tools/explore/Explorer.h"
-#include "tools/explore/ForkWalk.h"
+#include "tools/explore/FreshWalk.h"
 #include "tools/explore/ReuseWalk.h"
 
 #include <algorithm>
@@ -46,30 +48,22 @@ void Enumeration::Explore(const std::vector<SessionState>& starts, int depth)
     began_ = RealClock::now();
     lastProgress_ = began_;
     for (const SessionState start : starts) {
-        if (walk_.kind == Walk::Kind::Fresh) {
-            deadEnds_.clear();
-            for (std::size_t length = 1; length <= static_cast<std::size_t>(depth); ++length) {
-                if (!ExploreLength(start, length))
-                    break;
-            }
-        } else {
-            WalkFrom(start, static_cast<std::size_t>(depth));
-        }
+        WalkFrom(start, static_cast<std::size_t>(depth));
         ShowProgress(start);
     }
     figures_.elapsed = RealClock::now() - began_;
 }
 
-// Records arrive in the order the walk finishes the sequences, the longer
-// before their beginnings; the violating ones are reported once the start
-// state is done, in the order the fresh walk meets them.
+// Records arrive in the order the walk finishes the sequences (the reuse
+// walk's longer before their beginnings); the violating ones are reported
+// once the start state is done, in the order the fresh walk meets them.
 void Enumeration::WalkFrom(SessionState start, std::size_t depth)
 {
     const auto take = [&](WalkRecord&& record) {
         Take(std::move(record), start);
     };
-    if (walk_.kind == Walk::Kind::Fork)
-        ForkWalk(explorer_, depth, walk_.limit).Walk(start, take, [&] { ShowProgress(start); });
+    if (walk_ == Walk::Fresh)
+        WalkFresh(explorer_, start, depth, take);
     else
         ReuseWalk(explorer_, depth, take).Walk(start);
     ReportViolating();
@@ -83,67 +77,6 @@ void Enumeration::Take(WalkRecord&& record, SessionState start)
     case WalkRecord::Kind::Lost: ReportLost(record.sequence, record.lostHow); break;
     }
     ShowProgress(start);
-}
-
-// Whether a beginning of events is a dead end; at is where it ends.
-bool Enumeration::PassedOver(const std::vector<Event>& events, std::size_t& at) const
-{
-    std::vector<Event> beginning;
-    for (std::size_t i = 0; i + 1 < events.size(); ++i) {
-        beginning.push_back(events[i]);
-        if (deadEnds_.count(beginning) != 0) {
-            at = i;
-            return true;
-        }
-    }
-    return false;
-}
-
-// An odometer over the events, the last place turning fastest; passing over
-// at place k turns place k and sets the places after it back. False when the
-// start state was not reached.
-bool Enumeration::ExploreLength(SessionState start, std::size_t length)
-{
-    const std::size_t kinds = AllEvents.size();
-    std::vector<std::size_t> digits(length, 0);
-    for (;;) {
-        Sequence sequence{start, {}};
-        for (const std::size_t digit : digits)
-            sequence.events.push_back(AllEvents[digit]);
-
-        std::size_t turn = length - 1;
-        std::size_t deadAt = 0;
-        if (PassedOver(sequence.events, deadAt)) {
-            turn = deadAt;
-        } else {
-            const Outcome outcome = explorer_.Try(sequence);
-            if (!outcome.led) {
-                ReportLeadFailed(start);
-                return false;
-            }
-            if (outcome.notApplicableAt) {
-                turn = *outcome.notApplicableAt;
-                deadEnds_.insert({sequence.events.begin(),
-                                  sequence.events.begin() + static_cast<std::ptrdiff_t>(turn) + 1});
-            }
-            Count(sequence, outcome);
-            ReportViolating();
-        }
-        ShowProgress(start);
-
-        // Turn the odometer at place turn; the places after it start over.
-        for (std::size_t i = turn + 1; i < length; ++i)
-            digits[i] = 0;
-        std::size_t place = turn;
-        for (;;) {
-            if (++digits[place] < kinds)
-                break;
-            digits[place] = 0;
-            if (place == 0)
-                return true;
-            --place;
-        }
-    }
 }
 
 void Enumeration::Count(const Sequence& sequence, const Outcome& outcome)
@@ -218,7 +151,7 @@ void Enumeration::PrintTotals(int depth, std::size_t startCount) const
     if (figures_.firstViolationAfter)
         report_ << "; the first violation after " << Seconds(*figures_.firstViolationAfter) << " s";
     if (figures_.lost > 0)
-        report_ << "; " << figures_.lost << " lost (a process crashed or hung)";
+        report_ << "; " << figures_.lost << " lost (not finished: their beginning did not happen again)";
     report_ << "\n";
     for (const auto& [allowed, count] : figures_.allowed)
         report_ << "explore: " << count << " sequences met the allowed outcome " << TextOf(allowed).name << ": "

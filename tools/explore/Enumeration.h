@@ -1,5 +1,7 @@
 #pragma once
 
+// Counts and reports what a walk of every short sequence came to.
+
 #include "tools/explore/AllowedOutcomes.h"
 #include "tools/explore/Sequence.h"
 #include "tools/explore/WalkRecord.h"
@@ -9,41 +11,33 @@
 #include <iosfwd>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 namespace explore {
 
+class Explorer;
 
-// Walks every sequence of 1 to depth events from each start state. An event
-// that cannot happen where it comes ends its sequence there, and every longer
-// sequence with that beginning is passed over (it would be passed over at the
-// same event). Each violating sequence is reported with the sequence in words
-// and the command that replays it, in the same order whichever the walk; a
-// line of progress goes to the progress stream at least every ten seconds.
+// Walks every sequence of 1 to depth events from each start state, with the
+// walk chosen, and counts and reports the records it hands over. Each
+// violating sequence is reported with the sequence in words and the command
+// that replays it, in the same order whichever the walk; a line of progress
+// goes to the progress stream at least every ten seconds.
 //
-// Three walks give the same figures. The fresh walk tries each sequence on a
-// window of its own, led into the start state for it. The reuse walk
-// (ReuseWalk.h), the default, leads a window for each sequence tried and
-// none for one that ends early. The fork walk (ForkWalk.h) leads a window
-// once per start state and forks a process for each sequence, so each
-// beginning is applied once; it is the fastest where forking is cheap.
+// The two walks give the same figures. The reuse walk (ReuseWalk.h), the
+// default, leads a window for each sequence tried and none for one that ends
+// early. The fresh walk (FreshWalk.h) tries each sequence on a window of its
+// own, led into the start state for it.
 class Enumeration {
 public:
-    struct Walk {
-        enum class Kind { Reuse, Fresh, Fork };
-        Kind kind = Kind::Reuse;
-        // How long one process of the fork walk may take for its own part.
-        std::chrono::seconds limit{60};
-    };
+    enum class Walk { Reuse, Fresh };
 
     struct Figures {
         std::size_t tried = 0;          // ran to the end and were judged
         std::size_t notApplicable = 0;  // ended early at an event that could not happen
         std::size_t violating = 0;      // tried, with at least one violation
         std::size_t leadFailures = 0;   // the start state was not reached
-        std::size_t lost = 0;           // fork walk: a process crashed or hung
+        std::size_t lost = 0;           // not finished: the beginning did not happen again
         // Tried sequences that met each allowed outcome.
         std::map<AllowedOutcome, std::size_t> allowed;
         std::chrono::steady_clock::duration elapsed{};
@@ -63,10 +57,8 @@ private:
         std::vector<std::string> violations;
     };
 
-    bool ExploreLength(SessionState start, std::size_t length);
     void WalkFrom(SessionState start, std::size_t depth);
     void Take(WalkRecord&& record, SessionState start);
-    bool PassedOver(const std::vector<Event>& events, std::size_t& at) const;
     void Count(const Sequence& sequence, const Outcome& outcome);
     void ReportLeadFailed(SessionState start);
     void ReportLost(const Sequence& sequence, const std::string& how);
@@ -83,9 +75,6 @@ private:
     std::size_t reported_ = 0;
     std::chrono::steady_clock::time_point began_;
     std::chrono::steady_clock::time_point lastProgress_;
-    // Beginnings (from the current start state) at whose last event the
-    // sequence could not go on.
-    std::set<std::vector<Event>> deadEnds_;
 };
 
 }  // namespace explore

@@ -32,8 +32,8 @@ struct Outcome {
 };
 
 // Tries sequences one at a time, each on a session of its own, with the
-// window's seams pointed at the session being tried (Try), or hands out the
-// session that a walk of forked processes shares (NewSession).
+// window's seams pointed at the session being tried (Try), or hands out a
+// session that a walk keeps past one sequence (NewSession).
 class Explorer {
 public:
     explicit Explorer(drive::ManualClock& clock);

@@ -2,8 +2,9 @@
 // transmitter's end of the cable, the cable, the operator, time) from every
 // session state, run on the real window against the simulated transmitter
 // and judged by its registers. Exits 1 when a sequence violated what the
-// program promises, 3 when a state could not be reached, 4 when a sequence's
-// process crashed or hung.
+// program promises, 3 when a state could not be reached, 4 when a sequence
+// was not finished (its beginning did not happen again on a window led the
+// same way).
 
 #include "platform/Application.h"
 #include "tools/commandline/CommandLine.h"
@@ -28,7 +29,6 @@ namespace {
 constexpr std::uint64_t MaxDepth = 8;
 constexpr int LeadFailed = 3;
 constexpr int SequenceLost = 4;
-constexpr std::uint64_t MaxLimitSeconds = 3600;
 constexpr std::uint64_t MaxRandomSeconds = 24 * 3600;
 constexpr std::uint64_t MaxRandomLength = 1000;
 
@@ -81,12 +81,9 @@ int main(int argc, char** argv)
     const QCommandLineOption replayOption(
         "replay", "Replay one sequence, START:event,event,... as a violation report gives it.", "SEQUENCE");
     const QCommandLineOption walkOption(
-        "walk", "How the sequences are walked, all with the same figures: reuse (the default: a window is led for "
-                "each sequence tried, none for one that ends early), fresh (a window led for every sequence), fork "
-                "(a window led once per start state, a process forked for each sequence).", "WALK", "reuse");
-    const QCommandLineOption limitOption(
-        "limit", "Seconds one process of the fork walk may take for its own part before it is stopped and "
-                 "reported as hung (default 60).", "SECONDS", "60");
+        "walk", "How the sequences are walked, both with the same figures: reuse (the default: a window is led "
+                "for each sequence tried, none for one that ends early) or fresh (a window led for every sequence).",
+        "WALK", "reuse");
     const QCommandLineOption listOption("list-states", "Print the name of every start state, one a line, and exit.");
     const QCommandLineOption randomOption(
         "random", "Instead of every short sequence: long random sequences for this many seconds (the random walk).",
@@ -95,7 +92,7 @@ int main(int argc, char** argv)
         "seed", "The random walk's seed (default: a new one, printed, so that the run can be repeated).", "N");
     const QCommandLineOption lengthOption("length", "Events in each random walk (default 40).", "N", "40");
     const QCommandLineOption walksOption("walks", "Stop the random walk after this many walks.", "N");
-    line.Parse(app, {depthOption, fromOption, shareOption, replayOption, walkOption, limitOption, listOption,
+    line.Parse(app, {depthOption, fromOption, shareOption, replayOption, walkOption, listOption,
                      randomOption, seedOption, lengthOption, walksOption});
     if (line.IsSet(listOption)) {
         for (const std::string& name : StateNames)
@@ -152,15 +149,12 @@ int main(int argc, char** argv)
         std::erase_if(starts, [&](SessionState state) { return state % parts != part; });
     }
 
-    explore::Enumeration::Walk walk;
+    auto walk = explore::Enumeration::Walk::Reuse;
     const std::string walkName = line.Text(walkOption);
     if (walkName == "fresh")
-        walk.kind = explore::Enumeration::Walk::Kind::Fresh;
-    else if (walkName == "fork")
-        walk.kind = explore::Enumeration::Walk::Kind::Fork;
+        walk = explore::Enumeration::Walk::Fresh;
     else if (walkName != "reuse")
-        line.Fail("--walk \"" + walkName + "\" is not reuse, fresh or fork.");
-    walk.limit = std::chrono::seconds(line.WholeNumber(limitOption, 1, MaxLimitSeconds, "a number of seconds"));
+        line.Fail("--walk \"" + walkName + "\" is not reuse or fresh.");
     explore::Enumeration enumeration(explorer, std::cout, std::cerr, walk);
     enumeration.Explore(starts, depth);
     enumeration.PrintTotals(depth, starts.size());
