@@ -128,32 +128,46 @@ Figure SessionFigures::UnpacedStep(floors::Milliseconds timerStep)
             "step - floor <= 0.3 ms (here " + Fixed(step - floor, 3) + ")"};
 }
 
-// "Update Transmitter" of all six settings on a paced line, then the
-// session's cost while it monitors.
+// One "Update Transmitter" clicked now, timed from CHECKING to its claim
+// against the floor of a run of so many writes; done is where the claim is.
+Figure SessionFigures::TimedUpdate(const char* name, int writes, floors::Milliseconds timerStep, std::size_t& done)
+{
+    const std::size_t clicked = trace_.Size();
+    form_->ButtonUpdateDevice->click();
+    const std::size_t start = MustWait(trace_, StateLine("CHECKING"), clicked);
+    done = MustWait(trace_, "Transmitter programmed", start);
+    if (trace_.Find("DEVICE FAILED", start))
+        throw std::runtime_error(std::string("the programming run failed: ") + name);
+    const double floor =
+        floors::Update(ReceivedBytes(trace_, start, done), Ticks(trace_, start, done + 1), writes, timerStep).count();
+    return {name, MsBetween(trace_, start, done), floor, "ms", "ratio near 1"};
+}
+
+// "Update Transmitter" of one threshold, then of all six settings, on a paced
+// line; then the session's cost while it monitors. The simulator starts with
+// ambient, 80 and 40 °F, 3 and 1 minutes.
 std::vector<Figure> SessionFigures::UpdateAndMonitoring(floors::Milliseconds timerStep)
 {
     SimulatorProcess simulator({"--paced"});
     StartOn(simulator.DevicePath());
     ReadOnce();
-    // The simulator starts with ambient, 80 and 40 °F, 3 and 1 minutes.
+    // First one threshold alone, the source as the transmitter holds it: the
+    // run writes one register, and its closing reads cover both halves of
+    // the source pair all the same.
+    MustWait(trace_, StateLine("MONITORING_TEMP"), trace_.Size());
+    form_->HighThreshold.SetValue(95, true);
+    std::size_t done = 0;
+    const Figure updateOne = TimedUpdate("\"Update Transmitter\", one threshold", 1, timerStep, done);
+
+    // Then all six settings.
     form_->RadioGroupTempSensor->SetItemIndex(Probe);
     form_->HighThreshold.SetValue(90, true);
     form_->LowThreshold.SetValue(30, true);
     form_->ComboBoxSupervision->setCurrentIndex(form_->ComboBoxSupervision->findText("10"));
     form_->ComboBoxMeasurement->setCurrentIndex(form_->ComboBoxMeasurement->findText("05"));
-    MustWait(trace_, StateLine("MONITORING_TEMP"), trace_.Size());
-
-    const std::size_t clicked = trace_.Size();
-    form_->ButtonUpdateDevice->click();
-    const std::size_t start = MustWait(trace_, StateLine("CHECKING"), clicked);
-    const std::size_t done = MustWait(trace_, "Transmitter programmed", start);
-    if (trace_.Find("DEVICE FAILED", start))
-        throw std::runtime_error("the programming run failed");
-    const int ticks = Ticks(trace_, start, done + 1);
-    const int received = ReceivedBytes(trace_, start, done);
-    const double floor = floors::Update(received, ticks, WritesOfAllSettings, timerStep).count();
-    Figure update{"\"Update Transmitter\", all six settings", MsBetween(trace_, start, done), floor, "ms",
-                  "ratio near 1"};
+    MustWait(trace_, StateLine("MONITORING_TEMP"), done);
+    const Figure update =
+        TimedUpdate("\"Update Transmitter\", all six settings", WritesOfAllSettings, timerStep, done);
 
     MustWait(trace_, StateLine("MONITORING_TEMP"), done);
     const double monitoring = CpuMsPerMinute();
@@ -173,6 +187,7 @@ std::vector<Figure> SessionFigures::UpdateAndMonitoring(floors::Milliseconds tim
 
     const double minuteOfACore = 60000.0;
     return {update,
+            updateOne,
             {"CPU while monitoring (per minute)", monitoring, idle, "ms",
              "< 60 ms (0.1 % of a core; here " + Fixed(100 * monitoring / minuteOfACore, 3) + " %)"},
             {"CPU while scanning, no port (per minute)", scanning, idle, "ms", "-"},

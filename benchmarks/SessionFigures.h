@@ -33,6 +33,7 @@ private:
     Figure PacedRead(floors::Milliseconds timerStep);
     Figure UnpacedStep(floors::Milliseconds timerStep);
     std::vector<Figure> UpdateAndMonitoring(floors::Milliseconds timerStep);
+    Figure TimedUpdate(const char* name, int writes, floors::Milliseconds timerStep, std::size_t& done);
     double CpuMsPerMinute();
 
     int cpuSeconds_;
