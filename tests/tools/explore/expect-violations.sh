@@ -11,7 +11,10 @@ fragment="$1"
 shift
 output="$("$@" 2>&1)"
 status=$?
-if [ "$status" -eq 1 ] && grep -A 2 '^VIOLATION' <<< "$output" | grep -qF -- "$fragment"; then
+# No pipe into grep -q here: it stops reading at its first match, and with
+# pipefail the writer's SIGPIPE would fail a run that found the fault.
+violations="$(grep -A 2 '^VIOLATION' <<< "$output" || true)"
+if [ "$status" -eq 1 ] && grep -qF -- "$fragment" <<< "$violations"; then
   grep -m 3 -A 2 '^VIOLATION' <<< "$output"
   echo "the planted fault was found: \"$fragment\""
   exit 0
