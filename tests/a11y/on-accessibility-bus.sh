@@ -40,6 +40,14 @@ done
 mkdir -m 700 "$work/runtime" "$work/home"
 export DISPLAY=":$(head -1 "$work/display")" XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# Under AddressSanitizer (the sanitized suite), Qt's X11 keyboard set-up
+# calls strndup, in libxkbcommon, on a keymap name that is bounded by its
+# length and not terminated: strndup reads no further than the length, but
+# strict string checks demand the terminator and stop the program. Our own
+# code keeps every other check.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+  export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+fi
 # The accessibility bus is started first, as a desktop session starts it:
 # Qt looks for it once, when its window system is set up, and goes on
 # without it when it is not there yet.
