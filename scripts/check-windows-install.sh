@@ -150,8 +150,8 @@ wait_until 20 xdpyinfo > /dev/null 2>&1 || fail "the virtual display did not sta
 mkdir -p "$work/home/Documents"
 export HOME="$work/home"
 
-# shellcheck source=../tests/windows/wine-prefix.sh
-source "$root/tests/windows/wine-prefix.sh"
+# shellcheck source=wine-prefix.sh
+source "$root/scripts/wine-prefix.sh"
 export WINEDEBUG=-all
 wine_prefix_start "$work/wineprefix" 2> "$work/wineboot.err" || fail "wineboot: $(cat "$work/wineboot.err")"
 echo "Wine: $(wine --version), fresh prefix"

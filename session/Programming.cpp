@@ -4,6 +4,7 @@
 #include "platform/RadioGroup.h"
 #include "platform/TnrComm.h"
 #include "session/Registers.h"
+#include "session/SettingHeld.h"
 #include "window/Form.h"
 #include "window/NumberText.h"
 
@@ -13,48 +14,52 @@ namespace {
 
 using FinalRead = ProgrammingRun::FinalRead;
 
-// A threshold read from the transmitter, as text in the very form the field's
-// ValueText gives, so equal floats compare equal and different ones differ.
-std::string ThresholdText(float value)
-{
-    return FloatToStr(static_cast<double>(value));
-}
-
 int ListValue(const QComboBox* list)
 {
     return StrToInt(list->currentText());
 }
 
 // Whether the transmitter holds, by what was last read or read back from
-// it, the setting the window shows.
+// it, the setting the window shows: the rule the window's marks follow too.
+bool Held(const TProgrammerForm& form, HeldSetting setting)
+{
+    return Holds(form.Readings, setting, SettingsShown(form));
+}
+
+// A threshold read back, in the form the field's ValueText gives.
+std::string ThresholdText(float value)
+{
+    return FloatToStr(static_cast<double>(value));
+}
+
 bool SourceHeld(const TProgrammerForm& form)
 {
-    return form.Readings.TempSource == form.RadioGroupTempSensor->ItemIndex();
+    return Held(form, HeldSetting::Source);
 }
 
 bool ExternEnableHeld(const TProgrammerForm& form)
 {
-    return form.Readings.ExternEnable == static_cast<std::int32_t>(ExternEnableValues[form.SelectedSensor()]);
+    return Held(form, HeldSetting::ExternEnable);
 }
 
 bool HighThresholdHeld(const TProgrammerForm& form)
 {
-    return ThresholdText(form.Readings.ThreshHigh) == form.HighThreshold.ValueText();
+    return Held(form, HeldSetting::HighThreshold);
 }
 
 bool LowThresholdHeld(const TProgrammerForm& form)
 {
-    return ThresholdText(form.Readings.ThreshLow) == form.LowThreshold.ValueText();
+    return Held(form, HeldSetting::LowThreshold);
 }
 
 bool SupervisionHeld(const TProgrammerForm& form)
 {
-    return ListValue(form.ComboBoxSupervision) == form.Readings.SupInterval;
+    return Held(form, HeldSetting::Supervision);
 }
 
 bool MeasurementHeld(const TProgrammerForm& form)
 {
-    return ListValue(form.ComboBoxMeasurement) == form.Readings.MeasInterval;
+    return Held(form, HeldSetting::Measurement);
 }
 
 bool EverySettingHeld(const TProgrammerForm& form)

@@ -1,8 +1,10 @@
 #include "window/SettingMarks.h"
 
 #include "platform/Edit.h"
+#include "platform/Exception.h"
 #include "platform/Label.h"
 #include "platform/RadioGroup.h"
+#include "session/SettingHeld.h"
 #include "window/Form.h"
 #include "window/NumberText.h"
 
@@ -21,7 +23,12 @@ namespace {
 
 constexpr const char* MarkNames[] = {"MarkTempSensor", "MarkHigh", "MarkLow", "MarkSupervision", "MarkMeasurement"};
 
-QString Holds(const QString& what)
+// The setting each mark stands for. The source's mark follows register 58
+// alone: register 12 has no control to mark, and a run writes it with 58.
+constexpr HeldSetting MarkedSettings[] = {HeldSetting::Source, HeldSetting::HighThreshold, HeldSetting::LowThreshold,
+                                          HeldSetting::Supervision, HeldSetting::Measurement};
+
+QString SaysHeld(const QString& what)
 {
     return "The transmitter holds " + what;
 }
@@ -127,9 +134,23 @@ void TSettingMarks::Refresh()
     }
 }
 
+// A list showing no number is no setting the window shows, and differs from
+// whatever the transmitter holds.
+bool TSettingMarks::Held(HeldSetting setting) const
+{
+    try {
+        return Holds(form_.Readings, setting, SettingsShown(form_));
+    } catch (const EConvertError&) {
+        return false;
+    }
+}
+
+// A mark shows exactly where a run would write: the same comparison decides.
 QString TSettingMarks::Difference(Setting setting) const
 {
-    if (!form_.TransmitterReadCompletely())
+    if (!form_.TransmitterReadCompletely() || setting == SettingCount)
+        return {};
+    if (Held(MarkedSettings[setting]))
         return {};
     switch (setting) {
     case Source: return SourceDifference();
@@ -145,35 +166,26 @@ QString TSettingMarks::Difference(Setting setting) const
 QString TSettingMarks::SourceDifference() const
 {
     const int held = form_.Readings.TempSource;
-    if (held == form_.RadioGroupTempSensor->ItemIndex())
-        return {};
     const QRadioButton* item = form_.RadioGroupTempSensor->Item(held);
     if (held == NoTempSource || !item)
         return NotKnown;
-    return Holds(item->text());
+    return SaysHeld(item->text());
 }
 
 QString TSettingMarks::ThresholdDifference(Setting setting) const
 {
     const ThresholdField& field = setting == HighThreshold ? form_.HighThreshold : form_.LowThreshold;
     const float held = setting == HighThreshold ? form_.Readings.ThreshHigh : form_.Readings.ThreshLow;
-    if (held == field.Value())
-        return {};
     if (held == NoTemperature)
         return NotKnown;
     const std::string& unit = field.Units() == Celsius ? CelsiusUnitText : FahrenheitUnitText;
-    return Holds(TemperatureText(field.DisplayValue(held)) + " " + QString::fromStdString(unit));
+    return SaysHeld(TemperatureText(field.DisplayValue(held)) + " " + QString::fromStdString(unit));
 }
 
 QString TSettingMarks::IntervalDifference(Setting setting) const
 {
-    const QComboBox* list = setting == Supervision ? form_.ComboBoxSupervision : form_.ComboBoxMeasurement;
     const std::int32_t held = setting == Supervision ? form_.Readings.SupInterval : form_.Readings.MeasInterval;
-    bool number = false;
-    const int shown = list->currentText().toInt(&number);
-    if (number && shown == held)
-        return {};
     if (held == NoInteger)
         return NotKnown;
-    return Holds(QString::number(held) + (held == 1 ? " minute" : " minutes"));
+    return SaysHeld(QString::number(held) + (held == 1 ? " minute" : " minutes"));
 }

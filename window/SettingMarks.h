@@ -8,6 +8,7 @@
 class QLabel;
 class QWidget;
 class TProgrammerForm;
+enum class HeldSetting;
 
 // What "Update Transmitter" would write: once a transmitter has been read
 // completely, each setting of the window that differs from what the
@@ -39,6 +40,7 @@ public:
     QString Difference(Setting setting) const;
 
 private:
+    bool Held(HeldSetting setting) const;
     QString SourceDifference() const;
     QString ThresholdDifference(Setting setting) const;
     QString IntervalDifference(Setting setting) const;

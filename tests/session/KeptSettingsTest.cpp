@@ -158,6 +158,43 @@ TEST_F(KeepSettingsBoxTest, TickedBeforeTheFirstScanKeepsTheDefaultsTheBoxesShow
     EXPECT_EQ(form->HighThreshold.Value(), 85.0f) << "once reset, the window's settings are kept";
 }
 
+// Kept settings may show a source the transmitter does not use yet. The
+// live temperature is the chosen source's sensor, the reading the transmitter
+// will report once Update writes that source, so the technician sees the
+// probe answer before programming it; a silent probe leaves the display
+// empty rather than showing the built-in sensor under the probe's choice.
+TEST_F(KeepSettingsBoxTest, TheLiveTemperatureIsThatOfTheChosenSourcesSensor)
+{
+    form->CheckBoxKeepSettings->setChecked(true);
+    form->SetState(SCAN_BEGIN, 1);
+    Tick();
+    form->RadioGroupTempSensor->SetItemIndex(Probe);
+    ReadTransmitterCompletely();
+    ASSERT_EQ(form->RadioGroupTempSensor->ItemIndex(), Probe);
+    ASSERT_EQ(form->Readings.TempSource, Ambient);
+
+    Tick();  // MONITORING_BEGIN asks for the TXID
+    Deliver(ReadReplies().front());
+    std::size_t mark = Mark();
+    Tick();  // MONITORING_TXID asks for the temperature
+    EXPECT_EQ(SentSince(mark), std::vector<std::string>{"TX: 61 03 FC 60"});
+    Deliver("61 06 00 00 88 42 31");  // the probe's 68.0 °F
+    Tick();
+    EXPECT_EQ(form->EditCurrentTemp->text(), "68.0");
+    EXPECT_EQ(form->LabelCurrentTempUnits->text(), QString::fromStdString(FahrenheitUnitText));
+
+    form->RadioGroupTempSensor->SetItemIndex(Ambient);
+    EXPECT_EQ(form->EditCurrentTemp->text(), "") << "a reading of the other sensor is not kept";
+    form->RadioGroupTempSensor->SetItemIndex(Probe);
+    Tick();  // MONITORING_BEGIN
+    Deliver(ReadReplies().front());
+    mark = Mark();
+    Tick();  // MONITORING_TXID asks the probe again, which stays silent
+    EXPECT_EQ(SentSince(mark), std::vector<std::string>{"TX: 61 03 FC 60"});
+    Tick();
+    EXPECT_EQ(form->EditCurrentTemp->text(), "");
+}
+
 // On, the scan that follows a transmitter taken away keeps the settings too,
 // and the box's switching is traced as the operator's event.
 TEST_F(KeepSettingsBoxTest, OnTheScanKeepsTheSettingsAndTheSwitchIsTraced)

@@ -61,7 +61,7 @@ find_path(KW3608_TEST_FONT_FOLDER DejaVuSans.ttf PATHS /usr/share/fonts/truetype
   NO_CMAKE_FIND_ROOT_PATH REQUIRED
   DOC "a folder of TrueType fonts for the offscreen platform under Wine")
 set(KW3608_TEST_FONT_DIR "Z:${KW3608_TEST_FONT_FOLDER}")
-set(KW3608_WINE_PREFIX_SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/windows/wine-prefix.sh)
+set(KW3608_WINE_PREFIX_SCRIPT ${PROJECT_SOURCE_DIR}/scripts/wine-prefix.sh)
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/windows/wine-run.sh.in ${CMAKE_CURRENT_BINARY_DIR}/wine-run.sh @ONLY
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set_target_properties(kw3608_tests PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_BINARY_DIR}/wine-run.sh)

@@ -11,7 +11,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/bin" "$work/prefix"
 touch "$work/prefix/system.reg"  # a prefix already made: nothing to boot
-sed -e "s|@KW3608_WINE_PREFIX_SCRIPT@|$source_dir/tests/windows/wine-prefix.sh|" \
+sed -e "s|@KW3608_WINE_PREFIX_SCRIPT@|$source_dir/scripts/wine-prefix.sh|" \
   -e "s|@KW3608_TEST_WINEPREFIX@|$work/prefix|" -e 's|@[A-Z_]*@||' \
   "$source_dir/tests/windows/wine-run.sh.in" > "$work/wine-run.sh"
 

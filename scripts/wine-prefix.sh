@@ -1,5 +1,5 @@
-# Sourced by the Wine test wrapper (wine-run.sh) and the install check: the one
-# way this project starts a Wine prefix.
+# Sourced by the Wine test wrapper (tests/windows/wine-run.sh.in) and the
+# install check: the one way this project starts a Wine prefix.
 #
 #   wine_prefix_start FOLDER
 #
