@@ -1,3 +1,4 @@
+// Writing bytes as the hex text the trace shows, and reading such text back as bytes.
 #include "Utility/HexText.h"
 
 #include <stdexcept>

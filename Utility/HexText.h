@@ -1,3 +1,4 @@
+// Bytes as the hex text the trace shows ("61 03 FF 63"), and that text read back, for the trace, the tools and the tests.
 #pragma once
 
 #include <cstdint>

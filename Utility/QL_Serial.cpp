@@ -1,3 +1,4 @@
+// Building request frames with their checksum, and finding, checking and decoding the replies in the bytes received.
 #include "Utility/QL_Serial.h"
 
 #include "Utility/HexText.h"

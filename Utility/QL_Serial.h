@@ -1,3 +1,4 @@
+// The serial protocol layer: request frames out to the port, and complete, partial or corrupted replies told apart in the bytes that come back.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The table of figures the benchmarks print: each figure with its floor, their ratio and its target.
 #include "FigureTable.h"
 
 #include <iomanip>

@@ -1,3 +1,4 @@
+// A benchmark figure with the floor it is judged against, and the table that prints them.
 #pragma once
 
 #include <ostream>

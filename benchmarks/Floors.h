@@ -1,3 +1,4 @@
+// The least a read, a step or a programming run can take, worked out from what the run carried, so each figure is judged against its own floor.
 #pragma once
 
 #include <chrono>

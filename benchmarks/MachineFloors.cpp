@@ -1,3 +1,4 @@
+// Measuring this machine's timer step and a bare round trip to the simulator, each as the median of many runs.
 #include "benchmarks/MachineFloors.h"
 
 #include "benchmarks/Median.h"

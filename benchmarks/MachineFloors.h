@@ -1,3 +1,4 @@
+// This machine's own floors, measured now: its timer step and a bare round trip to the simulator.
 #pragma once
 
 #include "benchmarks/Floors.h"

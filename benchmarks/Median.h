@@ -1,3 +1,4 @@
+// The median run the benchmarks report: always one run as measured, never the best or a blend of two.
 #pragma once
 
 #include <algorithm>

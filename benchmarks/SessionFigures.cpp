@@ -1,3 +1,4 @@
+// Timing the real window against the simulator: reads, steps and programming runs from its trace, and its CPU and memory use.
 #include "SessionFigures.h"
 
 #include "SimulatorProcess.h"
@@ -96,8 +97,8 @@ SessionFigures::Read SessionFigures::ReadOnce()
 {
     const std::size_t mark = trace_.Size();
     form_->ButtonReadDevice->click();
-    const std::size_t recognised = MustWait(trace_, "reading TXID", mark);
-    const std::size_t read = MustWait(trace_, "Transmitter read", recognised);
+    const std::size_t recognised = MustWait(trace_, Phrase(RecognisedPhrase), mark);
+    const std::size_t read = MustWait(trace_, Phrase(TransmitterReadPhrase), recognised);
     return {MsBetween(trace_, recognised, read), ReceivedBytes(trace_, recognised, read)};
 }
 
@@ -135,8 +136,8 @@ Figure SessionFigures::TimedUpdate(const char* name, int writes, floors::Millise
     const std::size_t clicked = trace_.Size();
     form_->ButtonUpdateDevice->click();
     const std::size_t start = MustWait(trace_, StateLine("CHECKING"), clicked);
-    done = MustWait(trace_, "Transmitter programmed", start);
-    if (trace_.Find("DEVICE FAILED", start))
+    done = MustWait(trace_, Phrase(ProgrammedPhrase), start);
+    if (trace_.Find(Phrase(DeviceFailedPhrase), start))
         throw std::runtime_error(std::string("the programming run failed: ") + name);
     const double floor =
         floors::Update(ReceivedBytes(trace_, start, done), Ticks(trace_, start, done + 1), writes, timerStep).count();

@@ -1,3 +1,4 @@
+// The figures taken from the real window against kw3608-sim in another process: reading, programming, CPU and memory.
 #pragma once
 
 #include "FigureTable.h"

@@ -1,3 +1,4 @@
+// Starting kw3608-sim as a process of its own, taking the device path it prints, and stopping it.
 #include "SimulatorProcess.h"
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// kw3608-sim run in a process of its own, so its cost is not counted as the programmer's.
 #pragma once
 
 #include <QProcess>

@@ -1,3 +1,4 @@
+// Timing the programmer's start to its first scan against an empty Qt window started the same way, and the empty window itself.
 #include "StartupFigures.h"
 
 #include "benchmarks/Median.h"

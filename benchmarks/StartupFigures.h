@@ -1,3 +1,4 @@
+// The programmer's start-up time and the empty Qt window it is judged against, with that window's resident memory as the memory floor.
 #pragma once
 
 #include "FigureTable.h"

@@ -1,3 +1,4 @@
+// The fuzz targets' invariant check: a broken one is printed and aborts the run, so the fuzzer keeps the input.
 #pragma once
 
 #include <cstdio>

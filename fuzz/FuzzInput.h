@@ -1,3 +1,4 @@
+// How the fuzz targets read their input: chunks of received bytes as on the wire, and command bytes to the target.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The fuzz oracle's routing table, written apart from the receive handler: the reply each state awaits, the reading it fills and the frames it may come from.
 #include "ReplyOracle.h"
 
 #include "session/Registers.h"

@@ -1,3 +1,4 @@
+// What the receive handler may do with the bytes a state receives, stated independently of the handler so the fuzzer can check it.
 #pragma once
 
 #include "session/DeviceReadings.h"

@@ -1,3 +1,4 @@
+// The replies and actions that lead the fuzzed window into each session state, and the record of what it sent and wrote.
 #include "SessionDriver.h"
 
 #include "ReplyOracle.h"

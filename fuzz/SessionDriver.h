@@ -1,3 +1,4 @@
+// Leads the real window into any session state the way a real session does, so the receive fuzzer can feed every state.
 #pragma once
 
 #include "session/SessionState.h"

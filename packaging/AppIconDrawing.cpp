@@ -1,3 +1,4 @@
+// The drawing of the program's icon: a blue tile with a thermometer and the model's initials.
 #include "AppIconDrawing.h"
 
 #include <QFont>

@@ -1,3 +1,4 @@
+// The program's icon drawn at any size: the one drawing behind the window's icon, the desktop icons and the Windows icon.
 #pragma once
 
 #include <QPixmap>

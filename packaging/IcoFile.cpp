@@ -1,3 +1,4 @@
+// Packing PNG images into a Windows .ico file, byte by byte.
 #include "IcoFile.h"
 
 #include <QBuffer>

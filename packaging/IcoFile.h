@@ -1,3 +1,4 @@
+// A Windows icon file (.ico) made from PNG images, for the Windows icon built at build time.
 #pragma once
 
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// The application object and the exception display: an error escaping a handler is shown in a message box and the program goes on.
 #include "platform/Application.h"
 
 #include "platform/Exception.h"

@@ -1,3 +1,4 @@
+// The application object: title, main window, message loop, and the exception display every operator's handler runs under.
 #pragma once
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// An edit box that raises its focus-left event when the focus moves to another control of the window, before that control's click.
 #include "platform/Edit.h"
 
 #include "platform/Application.h"

@@ -1,3 +1,4 @@
+// An edit box with a focus-left event, raised whenever the focus moves to another control of the window, so a value is checked as the operator leaves it.
 #pragma once
 
 #include <QLineEdit>

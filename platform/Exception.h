@@ -1,3 +1,4 @@
+// The exception classes that tell conversion and port errors from every other failure, so the tick handler can treat them apart.
 #pragma once
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// Fitting a caption to its text, growing it away from the control it belongs to.
 #include "platform/Label.h"
 
 #include <QFontMetrics>

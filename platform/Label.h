@@ -1,3 +1,4 @@
+// A caption that grows with its text away from its control, so it never covers or leaves the control it names.
 #pragma once
 
 #include <QLabel>

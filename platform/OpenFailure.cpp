@@ -1,3 +1,4 @@
+// The technician's wording of why a port could not be opened, with the fix where there is one.
 #include "platform/OpenFailure.h"
 
 namespace {

@@ -1,8 +1,10 @@
+// Why a serial port could not be opened, told in the technician's words on Windows and POSIX alike.
 #pragma once
 
 #include <QSerialPort>
 
 #include <string>
+#include <string_view>
 
 // The two kinds of system whose refusals read differently to a technician.
 enum class PortSystem { Windows, Posix };
@@ -12,6 +14,10 @@ inline constexpr PortSystem ThisPortSystem = PortSystem::Windows;
 #else
 inline constexpr PortSystem ThisPortSystem = PortSystem::Posix;
 #endif
+
+// How every message about a port that cannot be opened begins, followed by
+// the port's name, ": " and the cause; the explorer's judge reads it too.
+inline constexpr std::string_view CannotOpenPhrase = "Cannot open serial port ";
 
 // The system's own wording of an error as a clause of a message: without the
 // closing period and line end Windows gives it ("Invalid handle.").

@@ -1,3 +1,4 @@
+// The system's serial ports in ascending port number, each once, by the name the technician knows them by.
 #include "platform/PortList.h"
 
 #include <QSerialPortInfo>

@@ -1,3 +1,4 @@
+// The order the serial ports are scanned in: ascending port number (ttyS2 before ttyS10), each port once.
 #pragma once
 
 #include <string>

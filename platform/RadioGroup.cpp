@@ -1,3 +1,4 @@
+// The radio group's items, index and click event, kept as one tab stop with the arrow keys moving the choice.
 #include "platform/RadioGroup.h"
 
 #include "platform/Application.h"

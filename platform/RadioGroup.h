@@ -1,3 +1,4 @@
+// A captioned group of radio items with an index and a click event raised by the operator and by code alike, reached as one tab stop.
 #pragma once
 
 #include <QGroupBox>

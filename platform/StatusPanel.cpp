@@ -1,3 +1,4 @@
+// Laying out a status message: wrapped, then in smaller fonts down to a readable floor, and cut with an ellipsis only when nothing else fits.
 #include "platform/StatusPanel.h"
 
 #include <QEvent>

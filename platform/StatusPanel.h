@@ -1,3 +1,4 @@
+// A status-bar panel that shows its whole message whenever it can, wrapping and shrinking it before it cuts it.
 #pragma once
 
 #include <QLabel>

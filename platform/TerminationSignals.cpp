@@ -1,3 +1,4 @@
+// The signal handler and pipe that carry SIGINT and SIGTERM to the event loop, and the handlers put back afterwards.
 #include "platform/TerminationSignals.h"
 
 #include <QSocketNotifier>

@@ -1,3 +1,4 @@
+// SIGINT and SIGTERM as a Qt signal, so a program stopped from outside closes its port and lock file as when its window is closed.
 #pragma once
 
 #include <QObject>

@@ -1,3 +1,4 @@
+// A precise periodic timer that restarts its countdown only when its interval or its enabling really changes.
 #include "platform/Timer.h"
 
 #include "platform/Application.h"

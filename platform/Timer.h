@@ -1,3 +1,4 @@
+// The session's periodic timer, whose countdown an unchanged interval or a repeated enable leaves alone.
 #pragma once
 
 #include <QObject>

@@ -1,3 +1,4 @@
+// The serial port at 9600 baud 8N1: listing, opening and closing ports, sending, delivering received chunks, and telling of a line that went away.
 #include "platform/TnrComm.h"
 
 #include "platform/Application.h"
@@ -101,7 +102,7 @@ void TnrComm::Open()
     port_->setStopBits(QSerialPort::OneStop);
     port_->setFlowControl(QSerialPort::NoFlowControl);
     if (!port_->open(QIODevice::ReadWrite))
-        throw Exception("Cannot open serial port " + selected_ + ": " +
+        throw Exception(std::string(CannotOpenPhrase) + selected_ + ": " +
                         FailureCause(*port_, selected_) + ".");
     ++openings_;
     if (ReadNudgeMs > 0)

@@ -1,3 +1,4 @@
+// The serial component the window talks through: the ports present, the chosen port opened and closed, bytes sent and received, and a lost line reported.
 #pragma once
 
 #include <QObject>

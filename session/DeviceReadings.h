@@ -1,3 +1,4 @@
+// The values last read from the transmitter, and the no-value markers that let a state tell a reply from a timeout.
 #pragma once
 
 #include <cstdint>

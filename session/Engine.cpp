@@ -55,10 +55,10 @@ void TProgrammerForm::TimerTickTimer(QObject* /*Sender*/)
         Report(StateLine(known ? StateNames[CurrentState] : std::string()), false);
         RunStateAction();
     } catch (const Exception& error) {
-        Report("Exception: " + error.Message(), false);
+        Report(Phrase(ExceptionPhrase, error.Message()), false);
         SetState(SCAN_BEGIN, 3000);
     } catch (...) {
-        Report("uncaught exception", false);
+        Report(Phrase(UncaughtExceptionPhrase), false);
         SetState(SCAN_BEGIN, 3000);
     }
 }
@@ -114,7 +114,7 @@ void TProgrammerForm::ButtonReadDeviceClick(QObject* /*Sender*/)
 void TProgrammerForm::ShowConnection(bool connected)
 {
     EditModel->setText(connected ? "KW3608" : "");
-    StatusPanel0->setText(connected ? "Transmitter connected" : "disconnected");
+    StatusPanel0->setText(QString::fromUtf8(connected ? ConnectedText : DisconnectedText));
     EditTXID->clear();
     EditCurrentTemp->clear();
     // Settings kept for the next transmitter stay through the scan, once
@@ -156,7 +156,7 @@ void TProgrammerForm::Scanning()
     try {
         Port->SetActive(true);
     } catch (const Exception& error) {
-        Report("Exception: " + error.Message(), false);
+        Report(Phrase(ExceptionPhrase, error.Message()), false);
         Report(error.Message(), true);
         SetState(SCAN_NEXT, 1);
         return;
@@ -196,7 +196,7 @@ void TProgrammerForm::ReadRecognisedTransmitter()
     transmitterKnown_ = TransmitterKnowledge::Recognised;
     run_ = ProgrammingRun{};
     ShowConnection(true);
-    Report("reading TXID", false);
+    Report(Phrase(RecognisedPhrase), false);
     SetState(READING_TXID, 3000);
     Readings.Txid = EmptyIdentity;
     RequestTxid();

@@ -7,6 +7,7 @@
 #include "session/SettingHeld.h"
 #include "window/Form.h"
 #include "window/NumberText.h"
+#include "window/TracePhrases.h"
 
 #include <QComboBox>
 
@@ -107,12 +108,12 @@ void TProgrammerForm::ButtonUpdateDeviceClick(QObject* /*Sender*/)
 {
     RecordRunBegins();
     if (!TransmitterRecognised()) {
-        Report("No transmitter connected - nothing was written", true);
+        Report(Phrase(NoTransmitterPhrase, " - nothing was written"), true);
         RecordRunEnded();
         return;
     }
     if (!TransmitterReadCompletely()) {
-        Report("Transmitter not read yet - nothing was written", true);
+        Report(Phrase(NotReadYetPhrase, " - nothing was written"), true);
         RecordRunEnded();
         return;
     }
@@ -150,12 +151,12 @@ void TProgrammerForm::Checking()
     }
     if (Readings.Txid == NoTxidText) {
         // As a lost TXID in monitoring: port discovery after the same pause.
-        Report("No transmitter connected - nothing was written", true);
+        Report(Phrase(NoTransmitterPhrase, " - nothing was written"), true);
         RecordRunEnded();
         SetState(SCAN_BEGIN, 3000);
         return;
     }
-    Report("Another transmitter is connected - nothing was written", true);
+    Report(Phrase(AnotherTransmitterPhrase, " - nothing was written"), true);
     RecordRunEnded();
     ReadRecognisedTransmitter();
 }
@@ -191,12 +192,12 @@ bool TProgrammerForm::TransmitterConfirmed(SessionState state)
 void TProgrammerForm::EndRunUnconfirmed()
 {
     if (Readings.Txid == NoTxidText) {
-        Report("The transmitter did not answer - programming not confirmed", true);
+        Report(Phrase(NoAnswerPhrase, " - programming not confirmed"), true);
         RecordRunEnded();
         SetState(SCAN_BEGIN, 3000);
         return;
     }
-    Report("Another transmitter is connected - programming not confirmed", true);
+    Report(Phrase(AnotherTransmitterPhrase, " - programming not confirmed"), true);
     RecordRunEnded();
     ReadRecognisedTransmitter();
 }
@@ -244,7 +245,7 @@ void TProgrammerForm::PrepareTempExternEnable()
     SetState(WRITING_TEMP_EXTERN_ENABLE, 3000);
     Readings.ExternEnable = NoInteger;
     run_.txidConfirmed = false;
-    run_.writtenExternEnable = static_cast<std::int32_t>(ExternEnableValues[SelectedSensor()]);
+    run_.writtenExternEnable = static_cast<std::int32_t>(ExternEnableFor(SelectedSensor()));
     WriteExternEnable();
 }
 
@@ -486,7 +487,7 @@ void TProgrammerForm::Success()
     std::string source = "Ambient";
     if (RadioGroupTempSensor->ItemIndex() != Ambient)
         source = Readings.CurrentTemp != NoTemperature ? "Probe attached" : "Probe unattached";
-    Report("Transmitter programmed - " + source, true);
+    Report(Phrase(ProgrammedPhrase, " - " + source), true);
     RecordRunEnded();
     SetState(MONITORING_BEGIN, 5000);
 }
@@ -498,7 +499,7 @@ void TProgrammerForm::Failed()
 {
     if (!TransmitterConfirmed(FAILED))
         return;
-    Report("DEVICE FAILED - Please contact Elvorix Technical Services to report this incident.", true);
+    Report(Phrase(DeviceFailedPhrase, " - Please contact Elvorix Technical Services to report this incident."), true);
     RecordRunEnded();
     SetState(MONITORING_BEGIN, 5000);
 }

@@ -1,3 +1,4 @@
+// What one programming run keeps while it goes: the TXID proven before each write, what each write sent, and how far its closing reads have come.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include "platform/RadioGroup.h"
 #include "window/Form.h"
 #include "window/NumberText.h"
+#include "window/TracePhrases.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -118,7 +119,7 @@ void TProgrammerForm::ReadingMeasInterval()
     }
     if (!SettingsKept())
         SelectComboValue(ComboBoxMeasurement, Readings.MeasInterval, 0);
-    Report("Transmitter read", true);
+    Report(Phrase(TransmitterReadPhrase), true);
     if (SettingsKept())
         ReportSettingsKept();
     SetState(MONITORING_BEGIN, 1);

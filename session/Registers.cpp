@@ -29,6 +29,11 @@ std::uint8_t TemperatureRegister(TempSensor sensor)
     return sensor == Probe ? REG_TEMP_PROBE : REG_TEMP_AMBIENT;
 }
 
+std::uint32_t ExternEnableFor(TempSensor sensor)
+{
+    return ExternEnableValues[sensor == Probe ? Probe : Ambient];
+}
+
 namespace {
 
 std::uint32_t IntervalCount(const QComboBox* list)
@@ -112,7 +117,7 @@ void TProgrammerForm::WriteTempSource()
 
 void TProgrammerForm::WriteExternEnable()
 {
-    Framer.SendWriteValue(REG_EXTERN_ENABLE, ExternEnableValues[SelectedSensor()], 1,
+    Framer.SendWriteValue(REG_EXTERN_ENABLE, ExternEnableFor(SelectedSensor()), 1,
                           ByteOrder::BigEndian);
     TraceSent();
 }

@@ -1,3 +1,4 @@
+// The transmitter's registers, the values the window writes to them, and the decoding of what they hold.
 #pragma once
 
 #include "window/ThresholdField.h"
@@ -30,6 +31,10 @@ constexpr std::uint32_t ExternEnableValues[2] = {3, 7};
 std::string DecodeIdentity(std::uint32_t value);        // registers 255, 254
 std::int8_t DecodeTempSource(std::uint32_t value);      // register 58: 158 is the probe
 std::int32_t DecodeInterval(std::uint32_t count);       // registers 4, 8: whole minutes
+
+// The value register 12 must hold for a source (7 with the probe, 3 for any
+// other): the one value the write sends and every comparison expects.
+std::uint32_t ExternEnableFor(TempSensor sensor);
 
 // The temperature register for the selected source (252 probe, 253 ambient).
 std::uint8_t TemperatureRegister(TempSensor sensor);

@@ -1,3 +1,4 @@
+// The session's states, whose names are also their trace texts, and the product type that identifies a KW3608.
 #pragma once
 
 #include <array>

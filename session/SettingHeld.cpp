@@ -40,11 +40,9 @@ bool Holds(const DeviceReadings& readings, HeldSetting setting, const ShownSetti
 {
     switch (setting) {
     case HeldSetting::Source: return readings.TempSource == shown.source;
-    case HeldSetting::ExternEnable: {
-        // Anything but the probe counts as ambient, as the write does.
-        const TempSensor sensor = shown.source == Probe ? Probe : Ambient;
-        return readings.ExternEnable == static_cast<std::int32_t>(ExternEnableValues[sensor]);
-    }
+    case HeldSetting::ExternEnable:
+        return readings.ExternEnable ==
+               static_cast<std::int32_t>(ExternEnableFor(shown.source == Probe ? Probe : Ambient));
     case HeldSetting::HighThreshold: return ThresholdHeld(readings.ThreshHigh, shown.highText);
     case HeldSetting::LowThreshold: return ThresholdHeld(readings.ThreshLow, shown.lowText);
     case HeldSetting::Supervision: return IntervalHeld(readings.SupInterval, shown.supervisionText);

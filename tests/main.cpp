@@ -1,3 +1,4 @@
+// The test run's entry point: one headless application object for every test.
 #include "platform/Application.h"
 #include "tools/drive/RecordAway.h"
 

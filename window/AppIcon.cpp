@@ -1,3 +1,4 @@
+// Making the program's icon from the images rendered at build time into its resources, without drawing or decoding anything at start-up.
 #include "window/AppIcon.h"
 
 #include <QDir>

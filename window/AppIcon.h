@@ -1,3 +1,4 @@
+// The program's icon, taken ready-made from its resources so start-up neither draws text nor decodes images.
 #pragma once
 
 #include <QIcon>

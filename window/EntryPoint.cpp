@@ -1,3 +1,4 @@
+// The program's run from start to end: the application and its title, the window, the message loop, a stop asked from outside, and the port closed on the way out.
 #include "window/EntryPoint.h"
 
 #include "platform/Application.h"

@@ -1,3 +1,4 @@
+// The program from start to end, shared by main() and the test program that runs it on a line of its own.
 #pragma once
 
 // The program from start to end: the application object and its title, the

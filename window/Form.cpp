@@ -1,3 +1,4 @@
+// Making the window from its description: its parts and events bound, scaled to the screen with a font that fits every caption, and its record written as it closes.
 #include "window/Form.h"
 
 #include "platform/Application.h"

@@ -1,3 +1,4 @@
+// The one window of the program, owning its controls, session timer, serial port, threshold fields, readings, frame codec and trace writer.
 #pragma once
 
 #include "Utility/QL_Serial.h"

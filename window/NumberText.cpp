@@ -1,3 +1,4 @@
+// Exact decimal conversions of the window's numbers: the fifteen-digit general form, one-decimal rounding, and strict parsing in the user's locale.
 #include "window/NumberText.h"
 
 #include "platform/Exception.h"

@@ -1,3 +1,4 @@
+// How the window turns numbers into text and back in the user's locale, as the transmitter's values and the technician's typing need.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// Gathering what the transmitter held before a run and what the run read back, and writing the run's row when it ends or is left.
 #include "window/ProgrammingRecord.h"
 
 #include "platform/RadioGroup.h"

@@ -1,3 +1,4 @@
+// The record of every programming run: one row per run that ends, with the transmitter's settings before and after and the outcome, never holding up the run.
 #pragma once
 
 #include "window/RecordFile.h"

@@ -1,3 +1,4 @@
+// Appending each row of the record file and pushing it to the disk, keeping rows that cannot be written in order until the file takes them.
 #include "window/RecordFile.h"
 
 #include <QDir>

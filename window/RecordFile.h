@@ -1,3 +1,4 @@
+// An append-only CSV file that never loses a row, whatever the disk does: rows that cannot be written wait and go out with the next.
 #pragma once
 
 #include <QString>

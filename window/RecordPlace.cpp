@@ -1,3 +1,4 @@
+// The record's folder in the user's documents, or the one KW3608_RECORD_FOLDER names, and the names of its files.
 #include "window/RecordPlace.h"
 
 #include <QDateTime>

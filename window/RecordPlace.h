@@ -1,3 +1,4 @@
+// Where the programming record lives, and how the tests and tools point it somewhere else.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// Writing a record row as CSV: quoted fields, shortest float digits with a decimal point, and the local time with its offset.
 #include "window/RecordRow.h"
 
 #include <array>

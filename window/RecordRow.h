@@ -1,3 +1,4 @@
+// One row of the programming record and how it is written as RFC 4180 CSV that every spreadsheet and script reads alike.
 #pragma once
 
 #include <QDateTime>

@@ -1,3 +1,4 @@
+// Deciding and wording each setting's mark from what the transmitter holds, in the unit shown, and placing it beside its control.
 #include "window/SettingMarks.h"
 
 #include "platform/Edit.h"

@@ -1,3 +1,4 @@
+// The marks of what "Update Transmitter" would write: beside each setting that differs from what the transmitter holds, saying what it holds.
 #pragma once
 
 #include <QObject>

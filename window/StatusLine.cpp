@@ -1,3 +1,4 @@
+// The only ways the program writes its trace and its status line: messages, frames sent and chunks received.
 #include "window/Form.h"
 #include "window/TracePhrases.h"
 

@@ -1,3 +1,4 @@
+// A threshold held in Fahrenheit, rounded to a float at each conversion step, clamped to its sensor's limits and shown in the unit chosen.
 #include "window/ThresholdField.h"
 
 #include "platform/Label.h"

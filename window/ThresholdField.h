@@ -1,3 +1,4 @@
+// One threshold: its edit box and unit label joined to a value in Fahrenheit, kept within the limits of the sensor in use.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include "platform/Label.h"
 #include "platform/RadioGroup.h"
 #include "window/NumberText.h"
+#include "window/TracePhrases.h"
 
 #include <QLineEdit>
 
@@ -58,7 +59,7 @@ void TProgrammerForm::ShowCurrentTemp()
                                            LabelCurrentTempUnits);
         EditCurrentTemp->setText(FormatOneDecimal(x));
     }
-    Report("temperature is " + EditCurrentTemp->text().toLocal8Bit().toStdString(), false);
+    Report(Phrase(TemperatureShownPhrase, EditCurrentTemp->text().toLocal8Bit().toStdString()), false);
 }
 
 void TProgrammerForm::RadioGroupTempUnitsClick(QObject* /*Sender*/)

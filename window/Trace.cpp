@@ -1,3 +1,4 @@
+// Building trace lines with their UTC time text and handing them to the sink set, or to standard error or the Windows debug output.
 #include "window/Trace.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>

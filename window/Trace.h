@@ -1,3 +1,4 @@
+// The program's trace: each line's time text and message, and where the lines go.
 #pragma once
 
 #include "Utility/HexText.h"

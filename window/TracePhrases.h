@@ -1,3 +1,4 @@
+// The fixed wording of the trace lines and status messages that the tests and tools read, so a reworded message keeps every reader in step.
 #pragma once
 
 #include <string>
@@ -9,6 +10,32 @@
 inline constexpr std::string_view TickPhrase = "timer triggered for state ";
 inline constexpr std::string_view SentPhrase = "TX: ";
 inline constexpr std::string_view ReceivedPhrase = "RX: ";
+
+// The openings of the status messages and trace lines whose meaning programs
+// beside the window judge (the explorer's judge, the soak run, the bench, the
+// benchmarks). The window composes its messages from these, so a reworded
+// message keeps every reader's rule in step instead of silently switching it
+// off.
+inline constexpr std::string_view RecognisedPhrase = "reading TXID";
+inline constexpr std::string_view TransmitterReadPhrase = "Transmitter read";
+inline constexpr std::string_view ProgrammedPhrase = "Transmitter programmed";
+inline constexpr std::string_view DeviceFailedPhrase = "DEVICE FAILED";
+inline constexpr std::string_view ExceptionPhrase = "Exception: ";
+inline constexpr std::string_view UncaughtExceptionPhrase = "uncaught exception";
+inline constexpr std::string_view NotReadYetPhrase = "Transmitter not read yet";
+inline constexpr std::string_view NoTransmitterPhrase = "No transmitter connected";
+inline constexpr std::string_view NoAnswerPhrase = "The transmitter did not answer";
+inline constexpr std::string_view AnotherTransmitterPhrase = "Another transmitter is connected";
+inline constexpr std::string_view TemperatureShownPhrase = "temperature is ";
+// The connection panel's two texts.
+inline constexpr std::string_view ConnectedText = "Transmitter connected";
+inline constexpr std::string_view DisconnectedText = "disconnected";
+
+// A message made of a phrase and what follows it.
+inline std::string Phrase(std::string_view phrase, std::string_view rest = {})
+{
+    return std::string(phrase).append(rest);
+}
 
 // The message of a whole trace line: what follows the time text and ": ". The
 // time text holds colons but never a colon followed by a space.

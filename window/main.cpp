@@ -1,3 +1,4 @@
+// The program's entry point, which does nothing but run the programmer.
 #include "window/EntryPoint.h"
 
 // The entry point takes no notice of its command line.

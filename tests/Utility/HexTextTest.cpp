@@ -1,3 +1,4 @@
+// Bytes written as hex text, two upper-case digits each, and read back in either case with any white space, refusing what is not a hex byte.
 #include "Utility/HexText.h"
 
 #include <gtest/gtest.h>

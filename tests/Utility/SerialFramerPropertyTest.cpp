@@ -1,3 +1,4 @@
+// Random byte streams against a plain model of the receive rules: the framer holds what the model holds, never more than 255 bytes, and reports each frame once.
 #include "Utility/QL_Serial.h"
 
 #include <gtest/gtest.h>

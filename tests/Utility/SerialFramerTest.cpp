@@ -1,3 +1,4 @@
+// How the framer builds request frames, finds, completes, drops and holds replies in the bytes received, and decodes the values they carry.
 #include "Utility/HexText.h"
 #include "Utility/QL_Serial.h"
 

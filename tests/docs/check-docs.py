@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# Checks that the README stays a front door and that the documents in docs/ hold together: each one listed, every link, anchor and picture found, every picture used.
 """Checks the README and the documents in docs/ of a source tree:
 
 - the README is a front door: at most MAX_README_LINES lines, and it still

@@ -1,3 +1,4 @@
+// Setting up the real window against simulated lines on pseudo-terminals, recording its trace, and the waits for trace lines.
 #include "endtoend/EndToEndFixture.h"
 
 #include <QLabel>

@@ -1,3 +1,4 @@
+// Runs the real window against simulated transmitters and silent lines on pseudo-terminals with real timers, recording every trace line with its instant.
 #pragma once
 
 #include "tools/drive/Serve.h"

@@ -1,3 +1,4 @@
+// The end-to-end fixture itself: the trace seen whole and in order, lines scanned in the order added, and an unplugged line listed only once plugged in.
 #include "endtoend/EndToEndFixture.h"
 
 #include "Utility/HexText.h"

@@ -1,3 +1,4 @@
+// The real window against a transmitter that misbehaves at one step: the sound outcome, ticks that keep coming, and "Transmitter programmed" claimed only when true.
 #include "endtoend/OperatorEndToEnd.h"
 
 #include "platform/Edit.h"

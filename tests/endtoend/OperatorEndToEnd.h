@@ -1,3 +1,4 @@
+// The end-to-end bench as the operator meets it: US-English number texts, clicks on the window's items, and checks of the trace and its timing.
 #pragma once
 
 #include "endtoend/EndToEndFixture.h"

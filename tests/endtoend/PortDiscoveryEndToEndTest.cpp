@@ -1,3 +1,4 @@
+// How the program finds the transmitter among the ports: silent, foreign, unopenable and unplugged ports passed over in order, and the scan begun again.
 #include "endtoend/EndToEndFixture.h"
 
 #include "Utility/HexText.h"

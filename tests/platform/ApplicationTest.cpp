@@ -1,3 +1,4 @@
+// What a handler or event handler throws is shown in the application's error box with its title, and the program goes on.
 #include "platform/Application.h"
 #include "platform/Exception.h"
 

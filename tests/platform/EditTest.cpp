@@ -1,3 +1,4 @@
+// An edit box raises its focus-left event once when the operator tabs or clicks away, before the button's click, and not when the window loses focus.
 #include "platform/Application.h"
 #include "platform/Edit.h"
 #include "platform/Exception.h"

@@ -1,3 +1,4 @@
+// Each refusal to open a port reads as its cause in the technician's words, with one closing period.
 #include "platform/OpenFailure.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Ports are scanned by port number, not by text, each once at its first place.
 #include "platform/PortList.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The radio group's index and click event, whether the operator or code changes the choice, and where an exception from its handler goes.
 #include "platform/Application.h"
 #include "platform/Exception.h"
 #include "platform/RadioGroup.h"

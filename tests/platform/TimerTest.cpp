@@ -1,3 +1,4 @@
+// The session timer restarts its countdown only when a change really changes something, ticks at its interval and reports what its handler throws.
 #include "platform/Application.h"
 #include "platform/Exception.h"
 #include "platform/Timer.h"

@@ -1,3 +1,4 @@
+// The serial component: its port list and selection, opening at 9600 8N1, sending, received chunks, a lost line, and the messages for ports it cannot open.
 #include "platform/Application.h"
 #include "platform/Exception.h"
 #include "platform/PortList.h"

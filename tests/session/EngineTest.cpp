@@ -1,3 +1,4 @@
+// The session's tick: its trace, the scan over every port in turn, a KW3608 recognised by its product type, recovery from errors, and a wait kept or restarted.
 #include "platform/Exception.h"
 
 #include "fixtures/FormHarness.h"

@@ -1,3 +1,4 @@
+// The programming run one tick at a time: only what differs is written, each write verified, the TXID checked, and nothing written to a transmitter not read.
 #include "fixtures/FormHarness.h"
 #include "session/Registers.h"
 

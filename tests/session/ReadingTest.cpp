@@ -1,3 +1,4 @@
+// Reading and monitoring one tick at a time: each reply shown and the next value asked for, a missing reply giving up the port, and monitoring kept to one transmitter.
 #include "fixtures/FormHarness.h"
 
 #include <gtest/gtest.h>

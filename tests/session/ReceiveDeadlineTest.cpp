@@ -1,3 +1,4 @@
+// A line that keeps chattering cannot hold a state past its wait: the wait is counted from the request, not restarted by bytes.
 #include "session/Registers.h"
 
 #include "fixtures/FormHarness.h"

@@ -1,3 +1,4 @@
+// Every request goes out byte for byte as its trace line says, with values taken from the window as it is sent, and register values decoded.
 #include "platform/Exception.h"
 #include "platform/RadioGroup.h"
 #include "session/Registers.h"

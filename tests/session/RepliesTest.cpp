@@ -1,3 +1,4 @@
+// How the receive handler routes replies by header, length and state, acts on each once, and what it drops.
 #include "session/Registers.h"
 
 #include "fixtures/FormHarness.h"

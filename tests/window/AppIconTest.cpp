@@ -1,3 +1,4 @@
+// The window's icon, rendered at build time, is the icon drawing pixel for pixel at each of its sizes.
 #include "AppIconDrawing.h"
 #include "window/AppIcon.h"
 

@@ -1,3 +1,4 @@
+// How the window turns numbers into text and back: fifteen-digit floats, one decimal rounded, the user's decimal comma, and conversion errors that quote the text.
 #include "window/NumberText.h"
 
 #include "platform/Exception.h"

@@ -1,3 +1,4 @@
+// A threshold box keeps its value in Fahrenheit, clamps it to the sensor's limits and shows it in either unit, whatever the user's decimal separator.
 #include "window/ThresholdField.h"
 
 #include "platform/Exception.h"

@@ -1,3 +1,4 @@
+// The window's threshold, units and sensor handlers: clamping, the gap between high and low, unit switches and the live temperature shown.
 #include "window/Form.h"
 
 #include "platform/Application.h"

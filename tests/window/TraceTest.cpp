@@ -1,3 +1,4 @@
+// The trace's lines: a timestamp, a colon and the message, one line per call, and handed to whichever sink is set or to the system's output.
 #include "window/Trace.h"
 
 #include "fixtures/TraceOutputCapture.h"

@@ -1,3 +1,4 @@
+// The steps of the bench's batch tour, each waiting for the status line the one before it leads to.
 #include "tools/bench/BatchTour.h"
 
 #include "platform/Application.h"
@@ -6,6 +7,7 @@
 #include "tools/bench/CablePanel.h"
 #include "tools/bench/TransmitterWindow.h"
 #include "window/Form.h"
+#include "window/TracePhrases.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,9 +17,9 @@ namespace bench {
 
 namespace {
 
-bool StatusStartsWith(const TProgrammerForm& form, const char* text)
+bool StatusStartsWith(const TProgrammerForm& form, std::string_view text)
 {
-    return form.StatusPanel1->text().startsWith(text);
+    return form.StatusPanel1->text().startsWith(QString::fromUtf8(text));
 }
 
 }  // namespace
@@ -26,7 +28,7 @@ BatchTour::BatchTour(Bench& bench) : QObject(&bench), bench_(bench)
 {
     TProgrammerForm& form = bench.ProgrammerWindow();
     steps_ = {
-        {[&form] { return StatusStartsWith(form, "Transmitter read"); },
+        {[&form] { return StatusStartsWith(form, TransmitterReadPhrase); },
          [&form] {
              form.CheckBoxKeepSettings->setChecked(true);
              form.EditHigh->setText("85");
@@ -34,7 +36,7 @@ BatchTour::BatchTour(Bench& bench) : QObject(&bench), bench_(bench)
              form.ComboBoxSupervision->setCurrentIndex(form.ComboBoxSupervision->findText("10"));
              form.ButtonUpdateDevice->click();
          }},
-        {[&form] { return StatusStartsWith(form, "Transmitter programmed"); },
+        {[&form] { return StatusStartsWith(form, ProgrammedPhrase); },
          [&bench] { bench.TransmitterWindow().CablePanel().PutOtherOnButton->click(); }},
         {[&form] { return StatusStartsWith(form, "Settings kept"); }, [] {}},
     };

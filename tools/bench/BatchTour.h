@@ -1,3 +1,4 @@
+// The technician's batch played on the bench by itself (--show-batch): read, keep the settings, program, then read the other transmitter with its differences marked.
 #pragma once
 
 #include <QObject>

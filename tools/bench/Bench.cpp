@@ -1,3 +1,4 @@
+// Building the bench: both windows, the programmer's seams pointed at the bench's lines and trace view, the windows placed, and everything put back in order at the end.
 #include "tools/bench/Bench.h"
 
 #include "platform/TnrComm.h"

@@ -1,3 +1,4 @@
+// The programmer's window, unchanged, working against a simulated transmitter in the same process, reached only through its seams.
 #pragma once
 
 #include "tools/bench/BenchLines.h"

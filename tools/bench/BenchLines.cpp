@@ -1,3 +1,4 @@
+// The bench's serial lines: the transmitter's cable, a silent line, and a device path that cannot be opened, listed extras first.
 #include "tools/bench/BenchLines.h"
 
 #include <QCoreApplication>

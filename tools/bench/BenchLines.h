@@ -1,3 +1,4 @@
+// The serial lines the bench puts on the programmer's port list: the simulated transmitter's cable and, on demand, a silent line and one that cannot be opened.
 #pragma once
 
 #include "tools/simulator/SilentLine.h"

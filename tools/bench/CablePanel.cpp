@@ -1,3 +1,4 @@
+// What the cable panel's buttons do to the bench's lines: plug and unplug, swap transmitters, and move the cable's far end while the line stays.
 #include "tools/bench/CablePanel.h"
 
 #include "tools/bench/BenchLines.h"

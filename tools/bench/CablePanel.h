@@ -1,3 +1,4 @@
+// The bench's panel for the programming cable and the other lines on the port list, so a technician's cable moves can be played out.
 #pragma once
 
 #include <QGroupBox>

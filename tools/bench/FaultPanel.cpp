@@ -1,3 +1,4 @@
+// Binding each of the fault panel's controls to its fault in the simulated transmitter, and clearing them all back to a sound one.
 #include "tools/bench/FaultPanel.h"
 
 #include "tools/bench/RegisterNames.h"

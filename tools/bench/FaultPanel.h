@@ -1,3 +1,4 @@
+// The bench's panel that switches each fault of the simulated transmitter on and off on its own: silence, write answers, bad replies, latency and pacing.
 #pragma once
 
 #include <QGroupBox>

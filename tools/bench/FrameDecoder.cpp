@@ -1,3 +1,4 @@
+// Naming each request, reply, ACK and NAK on the cable in words, with its value in the register's own unit.
 #include "tools/bench/FrameDecoder.h"
 
 #include "Utility/QL_Serial.h"

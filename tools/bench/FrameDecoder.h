@@ -1,3 +1,4 @@
+// What a frame on the programming cable says, in a technician's words, for the bench's line view.
 #pragma once
 
 #include <cstdint>

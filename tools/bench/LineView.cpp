@@ -1,3 +1,4 @@
+// The rows of the bench's line view: time, sender, bytes and meaning of each frame, with noise and lost replies marked and the oldest rows dropped.
 #include "tools/bench/LineView.h"
 
 #include "tools/bench/PauseBar.h"

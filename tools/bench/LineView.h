@@ -1,3 +1,4 @@
+// Every frame on the simulated cable, both ways, time-stamped and decoded into words, newest at the bottom.
 #pragma once
 
 #include "tools/bench/FrameDecoder.h"

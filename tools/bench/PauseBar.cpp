@@ -1,3 +1,4 @@
+// The pause box, held-back count and Clear button under a running view of the bench.
 #include "tools/bench/PauseBar.h"
 
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// The Pause and Clear row under each of the bench's running views, counting what was held back while paused.
 #pragma once
 
 #include <QWidget>

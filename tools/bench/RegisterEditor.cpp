@@ -1,3 +1,4 @@
+// Showing each register of the simulated transmitter in a box of its own and writing an edit into it once it is complete.
 #include "tools/bench/RegisterEditor.h"
 
 #include "tools/simulator/Transmitter.h"

@@ -1,3 +1,4 @@
+// The simulated transmitter's identity, configuration and live temperatures shown and edited in place on the bench.
 #pragma once
 
 #include <QGroupBox>

@@ -1,3 +1,4 @@
+// The table of the transmitter's registers with their names and meanings.
 #include "tools/bench/RegisterNames.h"
 
 #include "tools/simulator/RegisterBank.h"

@@ -1,3 +1,4 @@
+// The transmitter's registers as a technician calls them, and what each value means, for the bench's decoder and editor.
 #pragma once
 
 #include <cstdint>

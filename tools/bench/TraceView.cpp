@@ -1,3 +1,4 @@
+// The bench's trace view: lines appended at the bottom, held back while paused, the oldest dropped.
 #include "tools/bench/TraceView.h"
 
 #include "tools/bench/PauseBar.h"

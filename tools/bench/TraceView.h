@@ -1,3 +1,4 @@
+// The programmer's own trace, line by line as it writes it, shown on the bench beside the line view.
 #pragma once
 
 #include <QWidget>

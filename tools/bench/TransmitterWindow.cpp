@@ -1,3 +1,4 @@
+// Laying out the "Simulated transmitter" window: the knobs in a row along the top, the line and trace views side by side below.
 #include "tools/bench/TransmitterWindow.h"
 
 #include "tools/bench/BenchLines.h"

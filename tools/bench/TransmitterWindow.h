@@ -1,3 +1,4 @@
+// The bench's "Simulated transmitter" window: registers, cable, faults, and the decoded line beside the programmer's trace.
 #pragma once
 
 #include <QWidget>

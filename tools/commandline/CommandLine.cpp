@@ -1,3 +1,4 @@
+// Parsing a tool's options, the --help text, and the checks that refuse a value that is not a usable number with exit status 2.
 #include "tools/commandline/CommandLine.h"
 
 #include <QRegularExpression>

@@ -1,3 +1,4 @@
+// How the tools read their command lines: one style, where a line that cannot be used ends the program with a clear message and status 2 before it does anything.
 #pragma once
 
 #include <QCommandLineOption>

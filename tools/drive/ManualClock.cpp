@@ -1,3 +1,4 @@
+// The manual clock's countdowns: registered, answered, and fired one at a time, earliest first, as time is moved on.
 #include "tools/drive/ManualClock.h"
 
 #include <QCoreApplication>

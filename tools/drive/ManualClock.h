@@ -1,3 +1,4 @@
+// An event dispatcher whose time moves only when its driver says so, so a driven window pauses for free and a run repeats exactly.
 #pragma once
 
 #include <QAbstractEventDispatcher>

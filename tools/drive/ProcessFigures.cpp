@@ -1,3 +1,4 @@
+// Reading this process's CPU time, resident memory and open descriptors from the system.
 #include "tools/drive/ProcessFigures.h"
 
 #include <filesystem>

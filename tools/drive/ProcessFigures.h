@@ -1,3 +1,4 @@
+// What this process costs the machine, as the system counts it: CPU time, resident memory and open file descriptors.
 #pragma once
 
 #include <chrono>

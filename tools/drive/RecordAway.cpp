@@ -1,3 +1,4 @@
+// A fresh folder for the programming record of a driven window, in memory where the system has one, removed when the process ends.
 #include "tools/drive/RecordAway.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+// Keeps the programming record of every driven window out of the user's documents folder.
 #pragma once
 
 namespace drive {

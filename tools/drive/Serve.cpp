@@ -1,3 +1,4 @@
+// Serving the event loop for a while, or until a condition holds, so the window's timer, port and simulated lines run meanwhile.
 #include "tools/drive/Serve.h"
 
 #include <QDeadlineTimer>

@@ -1,3 +1,4 @@
+// Serving the event loop for a time or until a condition holds, so a driver lets the window and its lines run.
 #pragma once
 
 #include <functional>

@@ -1,3 +1,4 @@
+// Recording trace lines with their instants, and finding and waiting for the lines a driver looks for.
 #include "tools/drive/TraceRecorder.h"
 
 #include "tools/drive/Serve.h"

@@ -1,3 +1,4 @@
+// Keeps every trace line of the window with the instant it came, and waits for the lines a driver looks for.
 #pragma once
 
 #include <chrono>

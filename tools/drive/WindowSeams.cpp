@@ -1,3 +1,4 @@
+// Pointing the window's port list, trace and exception display at a driver, and putting each back, the last one set first.
 #include "tools/drive/WindowSeams.h"
 
 #include "platform/Application.h"

@@ -1,3 +1,4 @@
+// Points the window's seams at a driver while it lives: the port list, the trace and the exception display, each put back afterwards.
 #pragma once
 
 #include "platform/TnrComm.h"

@@ -1,3 +1,4 @@
+// Counts and reports what a walk of every short sequence came to: sequences tried, violating, not applicable or lost, each violation with its replay command.
 #pragma once
 
 // Counts and reports what a walk of every short sequence came to.

@@ -1,3 +1,4 @@
+// Each explorer event in words for a report, and its word on the command line and back.
 #include "tools/explore/Events.h"
 
 namespace explore {

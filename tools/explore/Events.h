@@ -1,3 +1,4 @@
+// Everything the explorer can make happen to the window between two looks: the line, the transmitter's end of the cable, the cable, the operator and time.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// Leading a real window into a state on the scripted line, letting each event happen to it, and running time on until the session settles under the judge's eye.
 #include "tools/explore/ExploredSession.h"
 
 #include "platform/Application.h"

@@ -1,3 +1,4 @@
+// One session of the real window against a simulated transmitter under the manual clock: led into a state, exposed to events, then let settle while judged.
 #pragma once
 
 #include "session/SessionState.h"

@@ -1,3 +1,4 @@
+// Trying one sequence on a session of its own, with the window's seams pointed at the session being tried, and taking its outcome.
 #include "tools/explore/Explorer.h"
 
 #include "tools/explore/ExploredSession.h"

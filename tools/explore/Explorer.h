@@ -1,3 +1,4 @@
+// Tries each sequence on a session of its own, or hands out sessions a walk keeps, and says what each sequence came to.
 #pragma once
 
 #include "tools/drive/WindowSeams.h"

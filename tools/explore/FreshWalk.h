@@ -1,3 +1,4 @@
+// The fresh walk: every sequence from one start state on a window of its own, the walk the reuse walk is held to.
 #pragma once
 
 // The fresh walk: every sequence from one start state on a window of its own.

@@ -1,7 +1,9 @@
+// The judge's checks of what the window tells the technician and writes to a transmitter, against the simulated transmitters' registers as the truth.
 #include "tools/explore/Judge.h"
 
 #include "platform/Edit.h"
 #include "platform/Label.h"
+#include "platform/OpenFailure.h"
 #include "platform/RadioGroup.h"
 #include "tools/explore/ScriptedLine.h"
 #include "tools/simulator/RegisterBank.h"
@@ -21,13 +23,13 @@ namespace {
 
 // The requests the judge follows by their trace: the TXID, and the
 // temperature of the probe and of the built-in sensor.
-const std::string TxidRequest = "TX: 61 03 FE 62";
-const std::string ProbeTemperatureRequest = "TX: 61 03 FC 60";
-const std::string AmbientTemperatureRequest = "TX: 61 03 FD 61";
+const std::string TxidRequest = Phrase(SentPhrase, "61 03 FE 62");
+const std::string ProbeTemperatureRequest = Phrase(SentPhrase, "61 03 FC 60");
+const std::string AmbientTemperatureRequest = Phrase(SentPhrase, "61 03 FD 61");
 
-bool StartsWith(const std::string& text, const std::string& prefix)
+bool StartsWith(std::string_view text, std::string_view prefix)
 {
-    return text.compare(0, prefix.size(), prefix) == 0;
+    return text.substr(0, prefix.size()) == prefix;
 }
 
 int ListMinutes(const QComboBox* list)
@@ -96,35 +98,34 @@ void Judge::Reported(const std::string& message)
         temperatureAnswered_ = false;
         return;
     }
-    if (StartsWith(message, "TX: "))
+    if (StartsWith(message, SentPhrase))
         temperatureAwaited_ = false;
 
-    if (message == "reading TXID") {
+    if (message == RecognisedPhrase) {
         operatorEdited_ = false;
         readFrom_.clear();
         readCompletelyFrom_.reset();
-    } else if (message == "Transmitter read") {
+    } else if (message == TransmitterReadPhrase) {
         JudgeTransmitterRead();
-    } else if (StartsWith(message, "Transmitter programmed")) {
+    } else if (StartsWith(message, ProgrammedPhrase)) {
         JudgeProgrammed(message);
-    } else if (StartsWith(message, "DEVICE FAILED")) {
+    } else if (StartsWith(message, DeviceFailedPhrase)) {
         JudgeDeviceFailed();
-    } else if (StartsWith(message, "Exception: ") || message == "uncaught exception") {
+    } else if (StartsWith(message, ExceptionPhrase) || message == UncaughtExceptionPhrase) {
         JudgeException(message);
-    } else if (StartsWith(message, "Transmitter not read yet")) {
+    } else if (StartsWith(message, NotReadYetPhrase)) {
         const SessionState state = form_.State();
         if (readCompletelyFrom_ && readCompletelyFrom_ == cable_.TxidOnLine() &&
             WindowTxid() == std::to_string(*readCompletelyFrom_) && state >= MONITORING_BEGIN)
             Violation("\"" + message + "\" although the window holds a complete read of the transmitter on the line");
-    } else if (StartsWith(message, "No transmitter connected") ||
-               StartsWith(message, "The transmitter did not answer")) {
+    } else if (StartsWith(message, NoTransmitterPhrase) || StartsWith(message, NoAnswerPhrase)) {
         const auto by = line_.LatestRequestAnsweredBy();
         if (by && (form_.State() == SCAN_BEGIN || form_.State() == SCAN_NEXT))
             allowed_.insert(AllowedOutcome::UpdateWhileScanStartsOver);
         else if (by)
             Violation("\"" + message + "\" although the transmitter with TXID " + std::to_string(*by) +
                       " answered the window's latest request");
-    } else if (StartsWith(message, "Another transmitter is connected")) {
+    } else if (StartsWith(message, AnotherTransmitterPhrase)) {
         const std::string shown = WindowTxid();
         const auto differs = [&](std::optional<std::uint32_t> txid) {
             return txid && std::to_string(*txid) != shown;
@@ -189,12 +190,12 @@ void Judge::JudgeProgrammed(const std::string& message)
                   " holds other values than the window shows: " + Listed(differing));
 
     const bool probe = form_.RadioGroupTempSensor->ItemIndex() == Probe;
-    std::string expected = "Transmitter programmed - Ambient";
+    std::string expected = Phrase(ProgrammedPhrase, " - Ambient");
     if (probe) {
         if (!temperatureAskedInRun_)
             Violation("\"" + message + "\" rests on a probe temperature read before the run");
         const bool attached = temperatureAnswered_ && probeAttachedWhenAsked_;
-        expected = std::string("Transmitter programmed - Probe ") + (attached ? "attached" : "unattached");
+        expected = Phrase(ProgrammedPhrase, " - Probe ") + (attached ? "attached" : "unattached");
         if (!temperatureAnswered_ && probeAttachedWhenAsked_ && line_.LineFaults() == lineFaultsAtRunStart_)
             Violation("\"" + message + "\": the probe was attached and its temperature request was not lost");
     }
@@ -254,7 +255,7 @@ void Judge::JudgeTransmitterRead()
 // any other exception, is a violation.
 void Judge::JudgeException(const std::string& message)
 {
-    const std::string cannotOpen = "Exception: Cannot open serial port ";
+    const std::string cannotOpen = Phrase(ExceptionPhrase, CannotOpenPhrase);
     if (StartsWith(message, cannotOpen)) {
         const std::string rest = message.substr(cannotOpen.size());
         const std::string port = rest.substr(0, rest.find(": "));
@@ -306,9 +307,9 @@ bool Judge::Settled() const
     const std::string connection = form_.StatusPanel0->text().toStdString();
     if (const auto txid = cable_.TxidOnLine()) {
         return state == MONITORING_TEMP && WindowTxid() == std::to_string(*txid) &&
-               connection == "Transmitter connected";
+               connection == ConnectedText;
     }
-    return state <= READING_PTI && connection == "disconnected";
+    return state <= READING_PTI && connection == DisconnectedText;
 }
 
 // The window monitors the transmitter on the line: the model, and the
@@ -422,7 +423,7 @@ void Judge::JudgeNewestRow()
     if (!left && row->Outcome != status)
         Violation("the record's newest row says \"" + row->Outcome + "\" where the status line says \"" + status +
                   "\"");
-    if (!StartsWith(row->Outcome, "Transmitter programmed"))
+    if (!StartsWith(row->Outcome, ProgrammedPhrase))
         return;
     const sim::RegisterBank* bank = nullptr;
     for (const auto txid : {cable_.TxidOnLine(), line_.LatestRequestAnsweredBy()}) {

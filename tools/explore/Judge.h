@@ -1,3 +1,4 @@
+// What rules the explorer's judge holds the program to: true claims of programmed, read and failed, writes only to a transmitter read, no exceptions, a true record.
 #pragma once
 
 #include "session/SessionState.h"

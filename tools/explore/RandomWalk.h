@@ -1,3 +1,4 @@
+// Long random sequences of events from a seed, judged as the short ones are, to reach the deep corners no exhaustive depth gets to.
 #pragma once
 
 // Long random sequences of events, judged as the exhaustive walk judges its

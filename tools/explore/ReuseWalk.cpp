@@ -1,3 +1,4 @@
+// The reuse walk's tree of sequences: each next event tried on the window at hand, and a window led afresh only where it must be.
 #include "tools/explore/ReuseWalk.h"
 
 #include "tools/explore/ExploredSession.h"

@@ -1,3 +1,4 @@
+// The default walk of every short sequence, reusing a window wherever an event that cannot happen leaves it as it was.
 #pragma once
 
 #include "tools/explore/Sequence.h"

@@ -1,3 +1,4 @@
+// Delivering what the transmitter answered the way each event says: whole, split, corrupted, garbled, paired, late, expired or not at all.
 #include "tools/explore/ScriptedLine.h"
 
 #include "platform/Application.h"

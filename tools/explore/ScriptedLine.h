@@ -1,3 +1,4 @@
+// The line between the window and the simulated transmitter in the explorer's hand: each reply held back until an event says how it arrives.
 #pragma once
 
 #include "platform/TnrComm.h"

@@ -1,3 +1,4 @@
+// A sequence as command-line text and back, in words for a report, and the command that replays it.
 #include "tools/explore/Sequence.h"
 
 namespace explore {

@@ -1,3 +1,4 @@
+// A start state and the events that follow, as the explorer reports it and as its replay command brings it back.
 #pragma once
 
 #include "session/SessionState.h"

@@ -1,3 +1,4 @@
+// What a walk hands the enumeration about one sequence: judged, start state not reached, or lost.
 #pragma once
 
 // What a walk hands the enumeration about one sequence.

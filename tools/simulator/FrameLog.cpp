@@ -1,3 +1,4 @@
+// Picking requests, reads, writes and replies out of the simulated transmitter's line log, and the register and value of a logged frame.
 #include "tools/simulator/FrameLog.h"
 
 #include "Utility/HexText.h"

@@ -1,3 +1,4 @@
+// Everything the simulated transmitter received and sent, in order, so tests and the bench can see what crossed the line.
 #pragma once
 
 #include <chrono>

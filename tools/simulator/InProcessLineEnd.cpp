@@ -1,3 +1,4 @@
+// Serving a line inside the process as the simulated device's end of the cable, and unplugging it.
 #include "tools/simulator/InProcessLineEnd.h"
 
 #include <vector>

@@ -1,3 +1,4 @@
+// The simulated device's end of a line inside this process, for systems and tests without pseudo-terminals.
 #pragma once
 
 #include "tools/simulator/InProcessTerminal.h"

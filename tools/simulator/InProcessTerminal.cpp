@@ -1,3 +1,4 @@
+// The in-process lines by path, and the bytes crossing them both ways from the event loop as a device's would.
 #include "tools/simulator/InProcessTerminal.h"
 
 #include <QMetaObject>

@@ -1,3 +1,4 @@
+// A serial line inside this process that the program's port opens by a path like a device, for one-process tests and for Windows, which has no pseudo-terminals.
 #pragma once
 
 #include "platform/TnrComm.h"

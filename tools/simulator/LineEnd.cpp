@@ -1,3 +1,4 @@
+// Choosing whether simulated lines live on pseudo-terminals or inside the process, and making a line end of the kind chosen.
 #include "tools/simulator/LineEnd.h"
 
 #include "tools/simulator/InProcessLineEnd.h"

@@ -1,3 +1,4 @@
+// The simulated device's end of one plugged-in serial line, whichever kind the system has: a pseudo-terminal or a line inside the process.
 #pragma once
 
 #include <QObject>

@@ -1,3 +1,4 @@
+// Sending the simulated device's transmissions in order from the event loop: latency first, then chunk by chunk or byte by byte at 9600 baud.
 #include "tools/simulator/LineWriter.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// How the simulated device's bytes leave for the line: at once or at 9600-baud pace, after a latency, in the chunks a reply is split into.
 #pragma once
 
 #include <QObject>

@@ -1,3 +1,4 @@
+// Opening a raw 9600-baud pseudo-terminal pair, writing and collecting bytes on it without blocking, and hanging it up as a pulled cable does.
 #include "tools/simulator/PseudoTerminal.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// A pseudo-terminal pair in raw mode at 9600 baud: a real serial line for the program, with the simulated device or a test at the other end.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// Reading the pseudo-terminal's master end from the event loop, and dropping what the port left unread when it closes.
 #include "tools/simulator/PseudoTerminalLineEnd.h"
 
 #include <QSocketNotifier>

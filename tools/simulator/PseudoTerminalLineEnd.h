@@ -1,3 +1,4 @@
+// The simulated device's end of a pseudo-terminal, which loses what the port left unread when it closes, as a real line does.
 #pragma once
 
 #include "tools/simulator/LineEnd.h"

@@ -1,3 +1,4 @@
+// The simulated transmitter's register layouts and defaults, and values encoded to and decoded from their bytes on the wire.
 #include "tools/simulator/RegisterBank.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The simulated KW3608's registers: their numbers, sizes and byte orders on the wire, and one transmitter's contents starting from a KW3608's defaults.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Taking request frames, bad checksums and dropped bytes off the front of what the simulated device receives.
 #include "tools/simulator/RequestReader.h"
 
 #include "Utility/QL_Serial.h"

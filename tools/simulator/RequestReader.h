@@ -1,3 +1,4 @@
+// Finds the read and write requests in the bytes the simulated device receives, and finds the next one again after noise or a torn request.
 #pragma once
 
 #include <cstddef>

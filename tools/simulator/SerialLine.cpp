@@ -1,3 +1,4 @@
+// Plugging and unplugging the simulated device's cable, and passing bytes both ways while a port has it open.
 #include "tools/simulator/SerialLine.h"
 
 #include "tools/simulator/LineEnd.h"

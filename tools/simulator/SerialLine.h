@@ -1,3 +1,4 @@
+// The simulated device's end of a serial cable, plugged in and unplugged as a technician's cable is, on a pseudo-terminal or inside the process.
 #pragma once
 
 #include <QObject>

@@ -1,3 +1,4 @@
+// A serial line that records what the program sends on it and never answers.
 #include "tools/simulator/SilentLine.h"
 
 namespace sim {

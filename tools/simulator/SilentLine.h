@@ -1,3 +1,4 @@
+// A serial port with nothing on the other end: what the program sends is kept for a test and never answered.
 #pragma once
 
 #include "tools/simulator/SerialLine.h"

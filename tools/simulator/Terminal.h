@@ -1,3 +1,4 @@
+// The far end of a serial line that a test plays byte by byte: a pseudo-terminal, or a line inside the process on Windows.
 #pragma once
 
 // The far end of a serial line that a test plays byte by byte: a

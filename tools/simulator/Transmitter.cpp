@@ -1,3 +1,4 @@
+// How the simulated transmitter answers each request, applies its faults, logs every frame, and follows its cable being moved.
 #include "tools/simulator/Transmitter.h"
 
 #include "Utility/QL_Serial.h"

@@ -1,3 +1,4 @@
+// A simulated KW3608 transmitter on a programming cable, answering as the real one does, with knobs for every fault and cable move the tests and bench need.
 #pragma once
 
 #include "tools/simulator/FrameLog.h"

@@ -1,3 +1,4 @@
+// Turning each soak fault on in the simulated transmitter, drawn at random where it has a size, and off again to a sound line.
 #include "tools/soak/Faults.h"
 
 #include "tools/simulator/Transmitter.h"

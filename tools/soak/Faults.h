@@ -1,3 +1,4 @@
+// The faults a soak run injects into the simulated transmitter's line: unplug, noise, corrupted replies, silence, a swapped transmitter and NAKs.
 #pragma once
 
 #include <random>

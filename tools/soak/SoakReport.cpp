@@ -1,3 +1,4 @@
+// Printing a soak run's counts, worst figures, memory and descriptors, and the violations found, as it goes and at the end.
 #include "tools/soak/SoakReport.h"
 
 #include <iomanip>

@@ -1,3 +1,4 @@
+// What a soak run counted and measured, and what it found wrong, for its report and its verdict.
 #pragma once
 
 #include <chrono>

@@ -1,9 +1,11 @@
+// The soak run's loop: faults injected and ended, programming runs now and then, each return to monitoring awaited and judged.
 #include "tools/soak/SoakRun.h"
 
 #include "platform/RadioGroup.h"
 #include "tools/drive/ProcessFigures.h"
 #include "tools/drive/Serve.h"
 #include "window/Form.h"
+#include "window/TracePhrases.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -151,9 +153,9 @@ void SoakRun::ProgramOnce()
     const std::size_t from = trace_.Size();
     form_->ButtonUpdateDevice->click();
     watch_->Rearmed();
-    const std::array<std::pair<const char*, const char*>, 3> outcomes = {{
-        {"Transmitter programmed", "programmed"},
-        {"DEVICE FAILED", "device failed"},
+    const std::array<std::pair<std::string, const char*>, 3> outcomes = {{
+        {Phrase(ProgrammedPhrase), "programmed"},
+        {Phrase(DeviceFailedPhrase), "device failed"},
         {"nothing was written", "nothing written"},
     }};
     std::string outcome;

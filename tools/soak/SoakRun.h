@@ -1,3 +1,4 @@
+// A long run of the real window against a simulated transmitter with random faults and programming runs, judged on what the program must never do.
 #pragma once
 
 #include "tools/drive/TraceRecorder.h"

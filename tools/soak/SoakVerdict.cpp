@@ -1,3 +1,4 @@
+// The soak run's judgements: how soon monitoring comes back after a fault, whether "Transmitter programmed" holds, and descriptor leaks.
 #include "tools/soak/SoakVerdict.h"
 
 #include "session/Registers.h"
@@ -9,7 +10,7 @@ void SoakVerdict::Line(const drive::TraceEntry& entry)
     if (entry.message == StateLine("MONITORING_TEMP")) {
         ++report_.cycles;
         lastMonitoring_ = entry.at;
-    } else if (entry.message == "Transmitter read") {
+    } else if (entry.message == TransmitterReadPhrase) {
         ++report_.reads;
     }
 }

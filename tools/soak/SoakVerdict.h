@@ -1,3 +1,4 @@
+// Judges a soak run only from what it recorded: trace lines with their instants, the transmitter's registers after programming, the descriptors open.
 #pragma once
 
 #include "tools/drive/TraceRecorder.h"

@@ -1,3 +1,4 @@
+// Reading the session's timer after the handler that wrote a trace line returns, and measuring how late each tick came.
 #include "tools/soak/TickWatch.h"
 
 #include "platform/Timer.h"

@@ -1,3 +1,4 @@
+// Watches the session's timer from outside, through its trace, to tell how much later than due each tick came.
 #pragma once
 
 #include "tools/drive/TraceRecorder.h"

@@ -1,3 +1,4 @@
+// The kw3608-bench program, started as a technician starts it, ends cleanly on SIGINT or SIGTERM with the programmer's trace on standard error.
 #include "tools/drive/Serve.h"
 
 #include <QProcess>

@@ -1,3 +1,4 @@
+// The bench as its main builds it: the programmer finds, reads, monitors and programs the simulated transmitter, and the bench's edits, faults and cable reach it.
 #include "tools/bench/Bench.h"
 #include "tools/bench/CablePanel.h"
 #include "tools/bench/FaultPanel.h"

@@ -1,3 +1,4 @@
+// The bench's cable panel lists the ports the programmer scans, unplugs and plugs in the cable, and swaps or takes off the transmitter while the line stays.
 #include "tools/bench/BenchLines.h"
 #include "tools/bench/CablePanel.h"
 #include "tools/simulator/RegisterBank.h"

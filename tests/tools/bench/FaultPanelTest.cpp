@@ -1,3 +1,4 @@
+// The bench's fault panel: a different value the programmer can tell from the one written, per-register silence that follows the choice, and faults cleared to a sound transmitter.
 #include "tools/bench/BenchLines.h"
 #include "tools/bench/FaultPanel.h"
 

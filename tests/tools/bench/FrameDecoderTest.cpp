@@ -1,3 +1,4 @@
+// The bench's frame decoder, against frames written out by hand: every request, write and reply named in words, and what it cannot name said so.
 #include "tools/bench/FrameDecoder.h"
 #include "tools/bench/RegisterNames.h"
 #include "tools/simulator/RegisterBank.h"

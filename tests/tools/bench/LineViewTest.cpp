@@ -1,3 +1,4 @@
+// The bench's line and trace views: frames time-stamped with sender, bytes and meaning, noise and lost replies marked, rows held back while paused.
 #include "tools/bench/LineView.h"
 #include "tools/bench/PauseBar.h"
 #include "tools/bench/TraceView.h"

@@ -1,3 +1,4 @@
+// The bench's register editor puts each edit into its register at once and shows what the transmitter on the cable holds.
 #include "tools/bench/RegisterEditor.h"
 
 #include "tools/simulator/RegisterBank.h"

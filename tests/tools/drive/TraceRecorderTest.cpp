@@ -1,3 +1,4 @@
+// The trace recorder finds and waits for lines from an index on, and shows the tail of what it recorded.
 #include "tools/drive/TraceRecorder.h"
 
 #include <gtest/gtest.h>

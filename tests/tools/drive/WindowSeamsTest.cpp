@@ -1,3 +1,4 @@
+// The window's seams lead to the driver while it lives and back to the defaults afterwards, so nothing is left dangling.
 #include "tools/drive/WindowSeams.h"
 
 #include "tools/drive/TraceRecorder.h"

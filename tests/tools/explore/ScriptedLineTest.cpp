@@ -1,3 +1,4 @@
+// The explorer's scripted line: answers held until an event says how they arrive, replies left behind, lost, corrupted or late, and waits that run out.
 #include "tools/explore/ScriptedLine.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// A violation's replay command brings back exactly its sequence, every event has a word of its own, and unknown words are refused.
 #include "tools/explore/Sequence.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The simulated transmitter answers as a KW3608 does, and its faults, pacing, cable changes and frame log behave as the tests and the bench rely on.
 #include "tools/simulator/SilentLine.h"
 #include "tools/simulator/Transmitter.h"
 
