@@ -13,12 +13,19 @@ struct EventText {
 
 constexpr std::array<EventText, AllEvents.size() + 1> Texts{{
     {Event::ReplyWhole, "whole", "the awaited reply arrives whole"},
-    {Event::ReplySplit, "split", "the awaited reply arrives in two chunks"},
+    {Event::ReplySplit, "split",
+     "the awaited reply arrives in two chunks (split after its first byte, its second, ..., the place turning "
+     "with every reply the line delivers)"},
     {Event::ReplyByteByByte, "bytes", "the awaited reply arrives one byte at a time (split at every place)"},
-    {Event::ReplyCorrupted, "corrupt", "the awaited reply arrives with a value byte changed (bad checksum)"},
+    {Event::ReplyCorrupted, "corrupt",
+     "the awaited reply arrives with one byte changed (its header, length, a value byte or its checksum, an ACK's "
+     "or NAK's too, the byte turning with every reply the line delivers)"},
     {Event::ReplyGarbled, "garble", "the awaited reply arrives with its header byte changed"},
-    {Event::ReplyWrongLength, "length", "the awaited reply arrives with a wrong length byte"},
-    {Event::ReplyAfterStrayByte, "stray", "a stray byte arrives just before the awaited reply, in one chunk"},
+    {Event::ReplyWrongLength, "length",
+     "the awaited reply arrives with its length byte one too large or one too small, by turns"},
+    {Event::ReplyAfterStrayByte, "stray",
+     "a stray byte (0x00, or one like a header: 0x61, ACK 0x06, NAK 0x15, by turns) arrives just before the "
+     "awaited reply, in one chunk"},
     {Event::ReplyPairedWithEarlier, "pair",
      "a reply left behind (or a NAK) and the awaited reply arrive together in one chunk"},
     {Event::ReplyLost, "lost", "the awaited reply never arrives"},
@@ -37,6 +44,10 @@ constexpr std::array<EventText, AllEvents.size() + 1> Texts{{
     {Event::WritesStoreOtherValue, "storeother",
      "from now on the transmitter stores another value than the one written (the other source, a degree more, "
      "the next interval listed)"},
+    {Event::WritesStoredThenNaked, "nakstored",
+     "from now on the transmitter stores what is written and answers with NAK all the same"},
+    {Event::Register12WritesLost, "lost12",
+     "from now on the transmitter answers writes of register 12 alone with ACK and does not store them"},
     {Event::PortVanishes, "unplug", "the serial port vanishes"},
     {Event::PortComesBack, "plug", "the serial port comes back"},
     {Event::SecondPortListed, "port2", "a second serial port, with nothing on it, is listed before the cable's"},

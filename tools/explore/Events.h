@@ -34,6 +34,8 @@ enum class Event {
     WritesNakedNotStored,
     WritesAckedNotStored,
     WritesStoreOtherValue,
+    WritesStoredThenNaked,
+    Register12WritesLost,
     // The cable and the ports.
     PortVanishes,
     PortComesBack,

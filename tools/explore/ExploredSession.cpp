@@ -289,6 +289,10 @@ bool ExploredSession::SetWriteFault(Event event)
         transmitter_->SetWriteFault(sim::WriteFault::NakWithoutStore);
     } else if (event == Event::WritesAckedNotStored) {
         transmitter_->SetWriteFault(sim::WriteFault::AckWithoutStore);
+    } else if (event == Event::WritesStoredThenNaked) {
+        transmitter_->SetWriteFault(sim::WriteFault::NakAndStore);
+    } else if (event == Event::Register12WritesLost) {
+        transmitter_->SetWriteFault(sim::reg::ExternEnable, sim::WriteFault::AckWithoutStore);
     } else {
         // Another value of the same kind: the other source, a degree more, a
         // minute more.
@@ -416,6 +420,8 @@ bool ExploredSession::Apply(Event event)
     case Event::WritesNakedNotStored:
     case Event::WritesAckedNotStored:
     case Event::WritesStoreOtherValue:
+    case Event::WritesStoredThenNaked:
+    case Event::Register12WritesLost:
         if (!SetWriteFault(event))
             return false;
         break;

@@ -4,6 +4,7 @@
 #include "platform/Application.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace explore {
@@ -92,10 +93,24 @@ void ScriptedLine::DeliverWhole()
     Deliver(reply.bytes);
 }
 
+// Counted per line, which lives for one sequence, and mixed with the reply's
+// last byte: the same sequence gives the same forms in every walk.
+std::size_t ScriptedLine::NextForm(const Reply& reply)
+{
+    return faultsDelivered_++ + reply.bytes.back();
+}
+
 void ScriptedLine::DeliverSplit()
 {
     const Reply reply = TakeAwaited();
-    const auto middle = reply.bytes.begin() + static_cast<std::ptrdiff_t>(reply.bytes.size() / 2);
+    if (reply.bytes.size() < 2) {
+        Arrived(reply);
+        latestAnsweredBy_ = reply.from;
+        Deliver(reply.bytes);
+        return;
+    }
+    const std::size_t cut = 1 + NextForm(reply) % (reply.bytes.size() - 1);
+    const auto middle = reply.bytes.begin() + static_cast<std::ptrdiff_t>(cut);
     Deliver({reply.bytes.begin(), middle});
     Arrived(reply);
     latestAnsweredBy_ = reply.from;
@@ -116,7 +131,7 @@ void ScriptedLine::DeliverCorrupted()
 {
     Reply reply = TakeAwaited();
     ++lineFaults_;
-    ++reply.bytes[reply.bytes.size() / 2];
+    ++reply.bytes[NextForm(reply) % reply.bytes.size()];
     Deliver(reply.bytes);
 }
 
@@ -132,23 +147,35 @@ void ScriptedLine::DeliverWrongLength()
 {
     Reply reply = TakeAwaited();
     ++lineFaults_;
-    if (reply.bytes.size() > 1)
-        ++reply.bytes[1];
+    if (reply.bytes.size() > 1) {
+        if (NextForm(reply) % 2 == 0)
+            ++reply.bytes[1];
+        else
+            --reply.bytes[1];
+    }
     Deliver(reply.bytes);
 }
 
 // The stray byte is the line's noise, not part of any frame; the reply
-// behind it is whole.
+// behind it is whole. One that a frame could begin with may cost the window
+// the reply after it: a fault of the line, after which the reply counts as
+// neither arrived nor lost.
 void ScriptedLine::DeliverAfterStrayByte()
 {
+    constexpr std::uint8_t strays[] = {0x00, 0x61, 0x06, 0x15};
     const Reply reply = TakeAwaited();
+    const std::uint8_t stray = strays[NextForm(reply) % std::size(strays)];
     // Sized first, then filled: GCC 12 at -O2 misreads an insert behind a
     // one-element vector as a copy out of its bounds.
     std::vector<std::uint8_t> bytes(reply.bytes.size() + 1);
-    bytes[0] = 0x00;
+    bytes[0] = stray;
     std::copy(reply.bytes.begin(), reply.bytes.end(), bytes.begin() + 1);
-    Arrived(reply);
-    latestAnsweredBy_ = reply.from;
+    if (stray == 0x00) {
+        Arrived(reply);
+        latestAnsweredBy_ = reply.from;
+    } else {
+        ++lineFaults_;
+    }
     Deliver(bytes);
 }
 

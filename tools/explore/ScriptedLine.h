@@ -52,17 +52,23 @@ public:
     bool HasAwaited() const { return awaited_.has_value() && !awaited_->bytes.empty(); }
     bool HasLate() const { return !late_.empty(); }
     bool HasExpired() const { return !expired_.empty(); }
+    // The faults below each come in several forms (where a reply is split,
+    // which byte is changed, ...); the form turns with every reply the line
+    // delivers and with the reply's own checksum, so that over a walk every
+    // form meets many requests while a sequence replays the same.
     void DeliverWhole();
+    // Split after one of its bytes.
     void DeliverSplit();
     // Each byte in a chunk of its own: every place a reply can be split.
     void DeliverByteByByte();
-    // A value byte changed, so the checksum no longer fits.
+    // One byte changed: header, length, a value byte or the checksum.
     void DeliverCorrupted();
     // The header byte changed.
     void DeliverGarbled();
-    // The length byte one too large.
+    // The length byte one too large or one too small.
     void DeliverWrongLength();
-    // A stray byte on the line just before the reply, in the same chunk.
+    // A stray byte on the line just before the reply, in the same chunk:
+    // 0x00, or one a frame could begin with (0x61, ACK, NAK).
     void DeliverAfterStrayByte();
     // A reply left behind (or, with none, a NAK) and the awaited reply
     // together in one chunk.
@@ -97,6 +103,8 @@ private:
         TimePoint requestedAt;
     };
 
+    // A number that picks the form of the next fault on this reply.
+    std::size_t NextForm(const Reply& reply);
     void Deliver(const std::vector<std::uint8_t>& bytes);
     Reply TakeAwaited();
     void Arrived(const Reply& reply);
@@ -109,6 +117,7 @@ private:
     std::vector<Reply> late_;
     std::vector<Reply> expired_;
     int lineFaults_ = 0;
+    std::size_t faultsDelivered_ = 0;
     std::optional<std::uint32_t> lastAnswerFrom_;
     std::optional<std::uint32_t> latestAnsweredBy_;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 namespace {
@@ -61,7 +62,9 @@ TEST_F(ScriptedLineTest, ACorruptedLostOrRefusedReplyIsNoAnswer)
     line->RequestSent(Now);
     Answer(TxidReply);
     line->DeliverCorrupted();
-    EXPECT_EQ(delivered, (std::vector<Bytes>{{0x61, 0x05, 0x01, 0xE3, 0x40, 0x89}}));
+    ASSERT_EQ(delivered.size(), 1u);
+    ASSERT_EQ(delivered[0].size(), TxidReply.size());
+    EXPECT_NE(delivered[0], TxidReply);
 
     line->RequestSent(Now);
     Answer(TxidReply);
@@ -142,11 +145,6 @@ TEST_F(ScriptedLineTest, EachDeliveryHandsOverItsChunksAndCountsItsFaults)
          {{0x61}, {0x05}, {0x01}, {0xE2}, {0x40}, {0x89}},
          true},
         {"header changed", &explore::ScriptedLine::DeliverGarbled, {{0x21, 0x05, 0x01, 0xE2, 0x40, 0x89}}, false},
-        {"length changed", &explore::ScriptedLine::DeliverWrongLength, {{0x61, 0x06, 0x01, 0xE2, 0x40, 0x89}}, false},
-        {"after a stray byte",
-         &explore::ScriptedLine::DeliverAfterStrayByte,
-         {{0x00, 0x61, 0x05, 0x01, 0xE2, 0x40, 0x89}},
-         true},
         {"paired with a NAK",
          &explore::ScriptedLine::DeliverPair,
          {{0x15, 0x02, 0x17, 0x61, 0x05, 0x01, 0xE2, 0x40, 0x89}},
@@ -164,6 +162,72 @@ TEST_F(ScriptedLineTest, EachDeliveryHandsOverItsChunksAndCountsItsFaults)
         EXPECT_EQ(line->LatestRequestAnsweredBy().has_value(), c.answer);
         EXPECT_EQ(line->LineFaults() - faults, c.answer ? 0 : 1);
     }
+}
+
+// A fault that comes in several forms takes each of them in turn as replies
+// go by: a split after every byte, a change to every byte (header, length,
+// value, checksum), the length one too large and one too small, every stray
+// byte. Only a stray 0x00 leaves the reply an answer; the other faults cost
+// the window the reply, each counted once.
+TEST_F(ScriptedLineTest, EveryFormOfAFaultComesRoundAsRepliesGoBy)
+{
+    const auto deliverEach = [this](void (explore::ScriptedLine::*deliver)(), auto&& note) {
+        for (std::size_t i = 0; i < 2 * TxidReply.size(); ++i) {
+            delivered.clear();
+            const int faults = line->LineFaults();
+            line->RequestSent(Now);
+            Answer(TxidReply);
+            (line.get()->*deliver)();
+            ASSERT_FALSE(delivered.empty());
+            note(faults);
+        }
+    };
+
+    std::set<std::size_t> cuts;
+    deliverEach(&explore::ScriptedLine::DeliverSplit, [&](int faults) {
+        ASSERT_EQ(delivered.size(), 2u);
+        Bytes joined = delivered[0];
+        joined.insert(joined.end(), delivered[1].begin(), delivered[1].end());
+        EXPECT_EQ(joined, TxidReply);
+        EXPECT_EQ(line->LineFaults(), faults);
+        cuts.insert(delivered[0].size());
+    });
+    EXPECT_EQ(cuts, (std::set<std::size_t>{1, 2, 3, 4, 5}));
+
+    std::set<std::size_t> changed;
+    deliverEach(&explore::ScriptedLine::DeliverCorrupted, [&](int faults) {
+        ASSERT_EQ(delivered.size(), 1u);
+        ASSERT_EQ(delivered[0].size(), TxidReply.size());
+        std::size_t differing = 0;
+        for (std::size_t at = 0; at < TxidReply.size(); ++at) {
+            if (delivered[0][at] != TxidReply[at]) {
+                ++differing;
+                changed.insert(at);
+            }
+        }
+        EXPECT_EQ(differing, 1u);
+        EXPECT_EQ(line->LineFaults(), faults + 1);
+    });
+    EXPECT_EQ(changed, (std::set<std::size_t>{0, 1, 2, 3, 4, 5}));
+
+    std::set<int> lengths;
+    deliverEach(&explore::ScriptedLine::DeliverWrongLength, [&](int faults) {
+        ASSERT_EQ(delivered.size(), 1u);
+        lengths.insert(delivered[0][1]);
+        EXPECT_EQ(line->LineFaults(), faults + 1);
+    });
+    EXPECT_EQ(lengths, (std::set<int>{0x04, 0x06}));
+
+    std::set<std::uint8_t> strays;
+    deliverEach(&explore::ScriptedLine::DeliverAfterStrayByte, [&](int faults) {
+        ASSERT_EQ(delivered.size(), 1u);
+        const std::uint8_t stray = delivered[0][0];
+        strays.insert(stray);
+        EXPECT_EQ(Bytes(delivered[0].begin() + 1, delivered[0].end()), TxidReply);
+        EXPECT_EQ(line->LatestRequestAnsweredBy().has_value(), stray == 0x00) << int(stray);
+        EXPECT_EQ(line->LineFaults(), faults + (stray == 0x00 ? 0 : 1)) << int(stray);
+    });
+    EXPECT_EQ(strays, (std::set<std::uint8_t>{0x00, 0x06, 0x15, 0x61}));
 }
 
 // A pair takes the reply left behind first, in the same chunk.
