@@ -16,6 +16,8 @@ enum class AllowedOutcome {
     RefusedValueShown,
     FailedAcrossPutBack,
     TemperatureKeptWhileProbeSilent,
+    ReadAcrossSwapInAStep,
+    WrittenAcrossSwapInAStep,
 };
 
 struct AllowedOutcomeText {
@@ -24,7 +26,7 @@ struct AllowedOutcomeText {
     std::string_view why;
 };
 
-constexpr std::array<AllowedOutcomeText, 6> AllowedOutcomes{{
+constexpr std::array<AllowedOutcomeText, 8> AllowedOutcomes{{
     {AllowedOutcome::UpdateWhileScanStartsOver, "update-while-scan-starts-over",
      "\"Update Transmitter\" was pressed after the session had turned back to port discovery (\"Read "
      "Transmitter\", a reply that came too late, a lost line) and before the scan recognised the transmitter "
@@ -48,6 +50,16 @@ constexpr std::array<AllowedOutcomeText, 6> AllowedOutcomes{{
      "The probe was detached after the window had shown its temperature. A temperature request that gets no "
      "answer leaves the display as it was, so the last temperature the probe gave stays shown; the claim of a "
      "run still says \"Probe unattached\" from its own read."},
+    {AllowedOutcome::ReadAcrossSwapInAStep, "read-across-swap-in-a-step",
+     "The transmitter at the cable's end changed in the millisecond between one reply of a read and the window's "
+     "next request (or its \"Transmitter read\"). Replies carry no TXID, so the read holds values of both, or "
+     "of one no longer on the line; monitoring's TXID check a moment later finds another TXID or none and scans "
+     "again, and no run writes before confirming the TXID. Nothing on the line could tell the window sooner."},
+    {AllowedOutcome::WrittenAcrossSwapInAStep, "written-across-swap-in-a-step",
+     "The transmitter at the cable's end changed in the millisecond between the reply confirming its TXID and "
+     "the write that follows. A write frame carries no TXID, so the write reaches the one put on; the run's next "
+     "TXID check finds it and ends \"programming not confirmed\". Only this one write goes astray, and no "
+     "\"Transmitter programmed\" is excused."},
 }};
 
 constexpr const AllowedOutcomeText& TextOf(AllowedOutcome outcome)

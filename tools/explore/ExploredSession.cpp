@@ -225,7 +225,7 @@ bool ExploredSession::PutOnCable(bool first)
 {
     if (transmitter_->OnCable() && FirstOnCable() == first)
         return false;
-    judge_->CableEndChanged();
+    judge_->CableEndChanged(GoingStraightOn());
     if (FirstOnCable() == first)
         transmitter_->PutBackOnCable();
     else
@@ -235,8 +235,8 @@ bool ExploredSession::PutOnCable(bool first)
 }
 
 // The window is taking a 1 ms step, waiting for nothing: it goes straight on
-// from a reply to the action that judges it. Nothing at the cable's end
-// happens in between; the operator and the line may still act.
+// from a reply to the action that judges it. The cable's end may change even
+// there; the judge is told, since nothing on the line could tell the window.
 bool ExploredSession::GoingStraightOn() const
 {
     return form_->TimerTick->Enabled() && form_->TimerTick->Interval() <= 1;
@@ -248,7 +248,7 @@ bool ExploredSession::ChangeAtCableEnd(Event event)
     case Event::TransmitterTakenOff:
         if (!transmitter_->OnCable())
             return false;
-        judge_->CableEndChanged();
+        judge_->CableEndChanged(GoingStraightOn());
         transmitter_->TakeOffCable();
         line_->CutOff();
         return true;
@@ -414,7 +414,7 @@ bool ExploredSession::Apply(Event event)
     case Event::ProbeAttached:
     case Event::PortVanishes:
     case Event::PortComesBack:
-        if (GoingStraightOn() || !ChangeAtCableEnd(event))
+        if (!ChangeAtCableEnd(event))
             return false;
         break;
     case Event::WritesNakedNotStored:
@@ -427,7 +427,7 @@ bool ExploredSession::Apply(Event event)
         break;
     case Event::SecondPortListed:
     case Event::HeldPortListed:
-        if (GoingStraightOn() || !ListPort(event))
+        if (!ListPort(event))
             return false;
         break;
     case Event::UpdatePressed: form_->ButtonUpdateDevice->click(); break;

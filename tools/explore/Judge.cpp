@@ -75,9 +75,13 @@ void Judge::Violation(std::string what)
     violations_.push_back(std::move(what));
 }
 
-void Judge::CableEndChanged()
+void Judge::CableEndChanged(bool inStep)
 {
     changedDuringRun_ = true;
+    if (inStep) {
+        stepChangeInRead_ = true;
+        stepChangeSinceTxid_ = true;
+    }
 }
 
 void Judge::RunBegins()
@@ -89,6 +93,8 @@ void Judge::RunBegins()
 
 void Judge::Reported(const std::string& message)
 {
+    if (message == TxidRequest)
+        stepChangeSinceTxid_ = false;
     if (message == TxidRequest && form_.State() == CHECKING) {
         RunBegins();
     } else if (message == ProbeTemperatureRequest || message == AmbientTemperatureRequest) {
@@ -102,6 +108,7 @@ void Judge::Reported(const std::string& message)
         temperatureAwaited_ = false;
 
     if (message == RecognisedPhrase) {
+        stepChangeInRead_ = false;
         operatorEdited_ = false;
         readFrom_.clear();
         readCompletelyFrom_.reset();
@@ -175,7 +182,9 @@ std::vector<std::string> Judge::SettingsDiffering(const sim::RegisterBank& bank,
 // what the run's own temperature read found.
 void Judge::JudgeProgrammed(const std::string& message)
 {
-    const auto on = cable_.TxidOnLine();
+    // A claim is about the transmitter that answered the run's last TXID
+    // read; one put on in the millisecond since is judged by the next read.
+    const auto on = stepChangeSinceTxid_ ? line_.LatestRequestAnsweredBy() : cable_.TxidOnLine();
     if (!on) {
         Violation("\"" + message + "\" with no transmitter on the line");
         return;
@@ -229,12 +238,16 @@ void Judge::JudgeTransmitterRead()
 {
     const auto on = cable_.TxidOnLine();
     if (readFrom_.size() != 1 || !on || *readFrom_.begin() != *on) {
+        readCompletelyFrom_.reset();
+        if (stepChangeInRead_) {
+            allowed_.insert(AllowedOutcome::ReadAcrossSwapInAStep);
+            return;
+        }
         std::string from;
         for (const std::uint32_t txid : readFrom_)
             from += (from.empty() ? "" : " and ") + std::to_string(txid);
         Violation("\"Transmitter read\" after a read answered by " + (from.empty() ? "no transmitter" : from) +
                   " while " + (on ? "the transmitter with TXID " + std::to_string(*on) : "none") + " is on the line");
-        readCompletelyFrom_.reset();
         return;
     }
     readCompletelyFrom_ = *on;
@@ -285,6 +298,10 @@ void Judge::Written(std::uint32_t txid, std::uint8_t reg)
     operatorEdited_ = true;
     if (readCompletelyFrom_ == txid)
         return;
+    if (stepChangeSinceTxid_) {
+        allowed_.insert(AllowedOutcome::WrittenAcrossSwapInAStep);
+        return;
+    }
     Violation("register " + std::to_string(reg) + " of the transmitter with TXID " + std::to_string(txid) +
               " was written although the window has not read that transmitter completely" +
               (readCompletelyFrom_ ? " (it holds the values of TXID " + std::to_string(*readCompletelyFrom_) + ")"

@@ -70,7 +70,9 @@ public:
     void Written(std::uint32_t txid, std::uint8_t reg);
     void ExceptionShown(const std::string& message);
     // The transmitter at the cable's end was taken off or changed.
-    void CableEndChanged();
+    // inStep: while the window took a 1 ms step, from a reply to the action
+    // that follows it, where nothing on the line can tell it.
+    void CableEndChanged(bool inStep);
     // From now on the transmitter's writes do not land as sent.
     void WritesFaulty() { writesFaulty_ = true; }
     // A port that cannot be opened is listed, by this name.
@@ -129,6 +131,10 @@ private:
     // cable's end changed since it began.
     int lineFaultsAtRunStart_ = 0;
     bool changedDuringRun_ = false;
+    // The cable's end changed in a 1 ms step: during the read under way, and
+    // since the latest TXID request (which confirms the transmitter).
+    bool stepChangeInRead_ = false;
+    bool stepChangeSinceTxid_ = false;
     // The run's latest temperature request: whether the probe was attached
     // when it went out, and whether it was answered.
     bool temperatureAskedInRun_ = false;

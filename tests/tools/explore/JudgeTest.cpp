@@ -268,6 +268,43 @@ TEST_F(JudgeTest, TransmitterReadOnlyFromTheTransmitterOnTheLineWithItsValuesSho
     EXPECT_NE(Violations().find("the low threshold"), std::string::npos) << Violations();
 }
 
+// A change at the cable's end in the window's 1 ms step excuses only what no
+// program could notice: the one write after the TXID confirmation, and the
+// read under way. The next TXID request, or the next read, ends the excuse;
+// a change while the window waits excuses nothing.
+TEST_F(JudgeTest, AChangeInAOneMillisecondStepExcusesOnlyWhatNoProgramCouldNotice)
+{
+    using explore::AllowedOutcome;
+    ReadCompletely();
+    judge->CableEndChanged(true);
+    judge->Written(Other, 58);
+    EXPECT_EQ(Violations(), "");
+    EXPECT_EQ(judge->Allowed().count(AllowedOutcome::WrittenAcrossSwapInAStep), 1u);
+    judge->Reported("TX: 61 03 FE 62");
+    judge->Written(Other, 12);
+    EXPECT_NE(Violations().find("register 12 of the transmitter with TXID 654321"), std::string::npos) << Violations();
+
+    NewJudge();
+    ReadCompletely();
+    judge->CableEndChanged(false);
+    judge->Written(Other, 58);
+    EXPECT_NE(Violations().find("register 58"), std::string::npos) << "a change while the window waits";
+
+    NewJudge();
+    judge->Reported("reading TXID");
+    judge->Answered(First);
+    judge->CableEndChanged(true);
+    judge->Answered(Other);
+    judge->Reported("Transmitter read");
+    EXPECT_EQ(Violations(), "");
+    EXPECT_EQ(judge->Allowed().count(AllowedOutcome::ReadAcrossSwapInAStep), 1u);
+    judge->Reported("reading TXID");
+    judge->Answered(First);
+    judge->Answered(Other);
+    judge->Reported("Transmitter read");
+    EXPECT_NE(Violations().find("answered by 123456 and 654321"), std::string::npos) << "the next read";
+}
+
 struct FailureCase {
     const char* name;
     std::function<void(JudgeTest&)> fault;
@@ -287,10 +324,10 @@ TEST_F(JudgeTest, DeviceFailedOnlyAfterSomethingTrulyFailed)
          },
          false},
         {"writes not stored", [](JudgeTest& t) { t.judge->WritesFaulty(); }, false},
-        {"the transmitter changed and was put back", [](JudgeTest& t) { t.judge->CableEndChanged(); }, false},
+        {"the transmitter changed and was put back", [](JudgeTest& t) { t.judge->CableEndChanged(false); }, false},
         {"another transmitter on the line",
          [](JudgeTest& t) {
-             t.judge->CableEndChanged();
+             t.judge->CableEndChanged(false);
              t.cable.on = Other;
          },
          true},
