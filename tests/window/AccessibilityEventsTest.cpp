@@ -69,8 +69,9 @@ TEST_P(OnTheAccessibilityBus, TellsWhatChanged)
 
 void ReadAndChangeSupervision(BatchHarness& harness, TProgrammerForm& form)
 {
-    static_cast<OnTheAccessibilityBus&>(harness).ReadTransmitterCompletely();
-    OnTheAccessibilityBus::Settle();
+    auto& bus = static_cast<OnTheAccessibilityBus&>(harness);
+    bus.ReadTransmitterCompletely();
+    bus.Settle();
     form.ComboBoxSupervision->setCurrentIndex(3);
 }
 
