@@ -8,15 +8,20 @@
 #include "benchmarks/Median.h"
 
 #include "platform/RadioGroup.h"
+#include "tools/drive/PortGate.h"
 #include "tools/drive/ProcessFigures.h"
 #include "tools/drive/Serve.h"
 #include "window/Form.h"
 #include "window/TracePhrases.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QPushButton>
 #include <QWidget>
 
+#include <algorithm>
+#include <chrono>
 #include <iomanip>
 #include <sstream>
 #include <stdexcept>
@@ -75,7 +80,12 @@ SessionFigures::SessionFigures(int cpuSeconds)
     : cpuSeconds_(cpuSeconds),
       seams_(
           [this] {
-              return devicePath_.empty() ? std::vector<std::string>{} : std::vector<std::string>{devicePath_};
+              std::vector<std::string> paths;
+              if (!hangingPath_.empty())
+                  paths.push_back(hangingPath_);
+              if (!devicePath_.empty())
+                  paths.push_back(devicePath_);
+              return paths;
           },
           trace_.Sink())
 {
@@ -196,6 +206,60 @@ std::vector<Figure> SessionFigures::UpdateAndMonitoring(floors::Milliseconds tim
             {"resident memory while monitoring", residentKb / 1024.0, 0, "MB", "< 60 MB"}};
 }
 
+// From Read Transmitter to the transmitter read, and the longest the window's
+// event loop was held up meanwhile: a beat every millisecond that comes late
+// by that much is input that would have waited as long.
+SessionFigures::Scan SessionFigures::TimedScan()
+{
+    QElapsedTimer sinceBeat;
+    double longest = 0;
+    QTimer beat;
+    beat.setTimerType(Qt::PreciseTimer);
+    beat.setInterval(1);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        longest = std::max(longest, static_cast<double>(sinceBeat.nsecsElapsed()) / 1e6 - 1);
+        sinceBeat.restart();
+    });
+    const std::size_t mark = trace_.Size();
+    const auto clicked = drive::Clock::now();
+    sinceBeat.start();
+    beat.start();
+    form_->ButtonReadDevice->click();
+    const std::size_t read = MustWait(trace_, Phrase(TransmitterReadPhrase), mark);
+    beat.stop();
+    return {std::chrono::duration<double, std::milli>(trace_.At(read).at - clicked).count(), longest};
+}
+
+// A scan that meets a port whose open never returns (a Bluetooth link whose
+// device is away) before the transmitter, beside the same scan without it.
+std::vector<Figure> SessionFigures::ScanPastAHangingPort()
+{
+    SimulatorProcess simulator({});
+    StartOn(simulator.DevicePath());
+    ReadOnce();
+    std::vector<Scan> ordinary;
+    std::vector<Scan> hanging;
+    for (int i = 0; i < ReadRuns; ++i)
+        ordinary.push_back(TimedScan());
+    {
+        hangingPath_ = "/dev/kw3608-bluetooth-link";
+        const drive::PortGate gate(drive::PortGate::At::Open, hangingPath_);
+        for (int i = 0; i < ReadRuns; ++i) {
+            hanging.push_back(TimedScan());
+            // The next scan meets a new hanging port, not the one given up.
+            hangingPath_ += "-";
+        }
+    }
+    hangingPath_.clear();
+    const double delay = Median(hanging, &Scan::longestDelayMs).longestDelayMs;
+    const double delayOrdinary = Median(ordinary, &Scan::longestDelayMs).longestDelayMs;
+    const double read = Median(hanging, &Scan::readMs).readMs;
+    const double readOrdinary = Median(ordinary, &Scan::readMs).readMs;
+    return {{"longest input delay, scan past a hanging port", delay, delayOrdinary, "ms", "< 100 ms"},
+            {"read behind a hanging port, from the click", read, readOrdinary, "ms",
+             "value - floor <= 3000 ms (here " + Fixed(read - readOrdinary, 0) + ")"}};
+}
+
 double SessionFigures::CpuMsPerMinute()
 {
     const auto cpuBefore = drive::CpuTime();
@@ -212,6 +276,8 @@ std::vector<Figure> SessionFigures::Measure()
     std::vector<Figure> figures;
     figures.push_back(PacedRead(timerStep));
     figures.push_back(UnpacedStep(timerStep));
+    for (Figure& f : ScanPastAHangingPort())
+        figures.push_back(std::move(f));
     for (Figure& f : UpdateAndMonitoring(timerStep))
         figures.push_back(std::move(f));
     return figures;

@@ -36,10 +36,18 @@ private:
     std::vector<Figure> UpdateAndMonitoring(floors::Milliseconds timerStep);
     Figure TimedUpdate(const char* name, int writes, floors::Milliseconds timerStep, std::size_t& done);
     double CpuMsPerMinute();
+    struct Scan {
+        double readMs = 0;
+        double longestDelayMs = 0;
+    };
+    Scan TimedScan();
+    std::vector<Figure> ScanPastAHangingPort();
 
     int cpuSeconds_;
     drive::TraceRecorder trace_;
     std::string devicePath_;
+    // Listed before the transmitter while set: a port whose open hangs.
+    std::string hangingPath_;
     drive::WindowSeams seams_;
     std::unique_ptr<TProgrammerForm> form_;
 };

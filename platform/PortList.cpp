@@ -86,11 +86,21 @@ std::string PortPath(const QSerialPortInfo& info)
 
 }  // namespace
 
-std::vector<std::string> SystemSerialPorts()
+std::vector<SystemPort> SystemSerialPorts()
 {
-    std::vector<std::string> paths;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        paths.push_back(PortPath(info));
-    std::sort(paths.begin(), paths.end(), PortNumberLess);
-    return WithoutRepeats(paths);
+    std::vector<SystemPort> ports;
+    std::set<std::string> seen;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        std::string path = PortPath(info);
+        if (seen.insert(path).second)
+            ports.push_back({std::move(path), info.description().toStdString()});
+    }
+    std::sort(ports.begin(), ports.end(),
+              [](const SystemPort& a, const SystemPort& b) { return PortNumberLess(a.path, b.path); });
+    return ports;
+}
+
+std::string PortTitle(const std::string& name, const std::string& kind)
+{
+    return kind.empty() ? name : name + " (" + kind + ")";
 }

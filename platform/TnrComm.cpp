@@ -5,6 +5,7 @@
 #include "platform/Exception.h"
 #include "platform/OpenFailure.h"
 #include "platform/PortList.h"
+#include "platform/PortOpening.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -44,87 +45,197 @@ constexpr int ReadNudgeMs = 20;
 constexpr int ReadNudgeMs = 0;
 #endif
 
-std::string FailureCause(const QSerialPort& port, const std::string& path)
+std::string FailureCause(const QSerialPort::SerialPortError error, const std::string& systemWording,
+                         const std::string& path)
 {
     const QFileInfo file(QString::fromStdString(path));
-    return OpenFailureCause(port.error(), ThisPortSystem, file.isReadable() && file.isWritable(),
-                            port.errorString().toStdString());
+    return OpenFailureCause(error, ThisPortSystem, file.isReadable() && file.isWritable(), systemWording);
 }
 
 }  // namespace
 
-// The port is also a child, so it follows this object in the object tree;
-// port_ deletes it first, which takes it off the children.
-TnrComm::TnrComm(QObject* owner) : QObject(owner), port_(std::make_unique<QSerialPort>(this))
+TnrComm::TnrComm(QObject* owner) : QObject(owner)
 {
-    connect(port_.get(), &QSerialPort::readyRead, this, &TnrComm::ReadAvailable);
-    connect(port_.get(), &QSerialPort::errorOccurred, this, &TnrComm::HandleError);
     readNudge_.setInterval(ReadNudgeMs);
     connect(&readNudge_, &QTimer::timeout, this, &TnrComm::NudgeRead);
 }
 
-// Deleting the port closes a device; a line inside the process is told.
+// The open port is closed (a line inside the process is told at once); an
+// open under way is given up. Closes are waited for briefly, so an ordinary
+// port is closed, its lock released, before the program ends; one that hangs
+// is left to end, or not, behind the program.
 TnrComm::~TnrComm()
 {
-    if (inProcess_)
-        inProcess_->PortClosed(*this);
+    inPortSignal_ = 0;
+    Close();
+    for (auto& [path, opening] : lastOpenings_)
+        opening->Detach();
 }
 
 bool TnrComm::Active() const
 {
-    return inProcess_ != nullptr || port_->isOpen();
+    return inProcess_ != nullptr || (port_ != nullptr && port_->isOpen());
 }
 
 void TnrComm::SetActive(bool active)
 {
-    if (active == Active())
-        return;
-    if (active)
-        Open();
-    else
+    if (active) {
+        if (!Active())
+            Open();
+    } else if (Active() || opening_) {
         Close();
+    }
+}
+
+bool TnrComm::Opening() const
+{
+    return opening_ && !openingTaken_;
+}
+
+void TnrComm::GiveUpOpening(int waitedMs)
+{
+    if (!Opening())
+        return;
+    // Ended just now: taken after all, as writing Active takes it.
+    if (opening_->Settled()) {
+        TakeOpening();
+        return;
+    }
+    const std::shared_ptr<PortOpening> opening = std::exchange(opening_, nullptr);
+    opening->Abandon();
+    const int seconds = (waitedMs + 999) / 1000;
+    const std::string reason = "it did not open within " + std::to_string(seconds) + " s";
+    if (!opening->Settled())
+        givenUp_[opening->Path()] = reason;
+    throw Exception(std::string(CannotOpenPhrase) + opening->Path() + ": " + reason + ".");
 }
 
 void TnrComm::Open()
 {
     if (selected_.empty())
         throw Exception("Cannot open the serial port: no port is selected.");
-    if (InProcessLine* line = InProcessLines() ? InProcessLines()(selected_) : nullptr) {
+    if (opening_ && !openingTaken_) {
+        if (opening_->Settled())
+            TakeOpening();
+        return;
+    }
+    // An opening whose line went away is closed before the next begins.
+    if (opening_)
+        Close();
+    const auto found = lastOpenings_.find(selected_);
+    const std::shared_ptr<PortOpening> last = found != lastOpenings_.end() ? found->second : nullptr;
+    if (last && last->Abandoned() && !last->Settled()) {
+        const auto reason = givenUp_.find(selected_);
+        throw Exception(std::string(CannotOpenPhrase) + selected_ + ": " +
+                        (reason != givenUp_.end() ? reason->second : "an earlier open has not returned") + ".");
+    }
+    givenUp_.erase(selected_);
+    InProcessLine* const line = InProcessLines() ? InProcessLines()(selected_) : nullptr;
+    if (line && !PortOpening::HasHooks()) {
+        // A line inside the process opens at once; only a test's hooks
+        // send it through an opening of its own.
         inProcess_ = line;
         ++openings_;
         line->PortOpened(*this);
         return;
     }
-    port_->setPortName(QString::fromStdString(selected_));
-    port_->setBaudRate(QSerialPort::Baud9600);
-    port_->setDataBits(QSerialPort::Data8);
-    port_->setParity(QSerialPort::NoParity);
-    port_->setStopBits(QSerialPort::OneStop);
-    port_->setFlowControl(QSerialPort::NoFlowControl);
-    if (!port_->open(QIODevice::ReadWrite))
-        throw Exception(std::string(CannotOpenPhrase) + selected_ + ": " +
-                        FailureCause(*port_, selected_) + ".");
-    ++openings_;
-    if (ReadNudgeMs > 0)
-        readNudge_.start();
+    // The settled call names its opening by number: a later opening may have
+    // replaced it by then.
+    const int begun = ++openingsBegun_;
+    opening_ = PortOpening::Begin(selected_, line == nullptr, last, this, [this, begun] { OpeningSettled(begun); });
+    lastOpenings_[selected_] = opening_;
+    openingTaken_ = false;
+    if (opening_->WaitSettled(BriefWaitMs))
+        TakeOpening();
 }
 
+// The settled opening becomes the open port, or its failure is raised.
+void TnrComm::TakeOpening()
+{
+    if (!opening_->Opened()) {
+        const PortOpening::Failure failure = opening_->FailureOf();
+        const std::string path = opening_->Path();
+        opening_.reset();
+        throw Exception(std::string(CannotOpenPhrase) + path + ": " +
+                        FailureCause(failure.error, failure.systemWording, path) + ".");
+    }
+    openingTaken_ = true;
+    ++openings_;
+    if (QSerialPort* const port = opening_->Port()) {
+        port_ = port;
+        connect(port_, &QSerialPort::readyRead, this, &TnrComm::ReadAvailable);
+        connect(port_, &QSerialPort::errorOccurred, this, &TnrComm::HandleError);
+        if (ReadNudgeMs > 0)
+            readNudge_.start();
+        // Bytes that came while the port crossed threads are read now.
+        if (port_->bytesAvailable() > 0)
+            QMetaObject::invokeMethod(this, &TnrComm::ReadAvailable, Qt::QueuedConnection);
+        return;
+    }
+    InProcessLine* const line = InProcessLines() ? InProcessLines()(opening_->Path()) : nullptr;
+    if (!line) {
+        const std::string path = opening_->Path();
+        opening_->Close(0);
+        opening_.reset();
+        openingTaken_ = false;
+        throw Exception(std::string(CannotOpenPhrase) + path + ": the device does not exist.");
+    }
+    inProcess_ = line;
+    line->PortOpened(*this);
+}
+
+void TnrComm::OpeningSettled(int begun)
+{
+    if (!opening_ || begun != openingsBegun_ || openingTaken_ || !OnOpenSettled)
+        return;
+    const auto handler = OnOpenSettled;
+    CallHandler([&] { handler(this); });
+}
+
+// A device port goes back to its opening's thread to be closed there, after
+// the bytes still queued; from inside the port's own signal that waits for
+// the event loop, so the port is not moved while it is still emitting.
 void TnrComm::Close()
 {
+    const std::shared_ptr<PortOpening> opening = std::exchange(opening_, nullptr);
+    const bool taken = std::exchange(openingTaken_, false);
     if (inProcess_) {
         InProcessLine* const line = std::exchange(inProcess_, nullptr);
         line->PortClosed(*this);
-        return;
     }
     readNudge_.stop();
-    if (port_->bytesToWrite() > 0)
-        port_->waitForBytesWritten(WriteTimeoutMs);
-    port_->close();
+    if (port_) {
+        port_->disconnect(this);
+        port_ = nullptr;
+    }
+    if (!opening)
+        return;
+    if (!taken) {
+        opening->Abandon();
+        return;
+    }
+    if (inPortSignal_ > 0) {
+        QMetaObject::invokeMethod(
+            this, [opening] { opening->Close(WriteTimeoutMs); }, Qt::QueuedConnection);
+        return;
+    }
+    opening->Close(WriteTimeoutMs);
+    opening->WaitClosed(BriefWaitMs);
 }
 
 void TnrComm::DeviceListLoad()
 {
-    devices_ = Lister() ? WithoutRepeats(Lister()()) : SystemSerialPorts();
+    kinds_.clear();
+    if (Lister()) {
+        devices_ = WithoutRepeats(Lister()());
+        return;
+    }
+    devices_.clear();
+    for (SystemPort& port : SystemSerialPorts()) {
+        if (!port.kind.empty())
+            kinds_[port.path] = port.kind;
+        devices_.push_back(std::move(port.path));
+    }
 }
 
 int TnrComm::DeviceCount() const
@@ -145,7 +256,7 @@ void TnrComm::SetDeviceIndex(int index)
     if (index < 0 || index >= DeviceCount())
         return;
     const std::string& chosen = devices_[static_cast<std::size_t>(index)];
-    if (chosen != selected_ && Active())
+    if (chosen != selected_ && (Active() || opening_))
         Close();
     selected_ = chosen;
 }
@@ -153,6 +264,12 @@ void TnrComm::SetDeviceIndex(int index)
 std::string TnrComm::ComName() const
 {
     return selected_;
+}
+
+std::string TnrComm::PortTitle() const
+{
+    const auto kind = kinds_.find(selected_);
+    return ::PortTitle(selected_, kind == kinds_.end() ? std::string() : kind->second);
 }
 
 // Written at once rather than on the next turn of the event loop; what the
@@ -173,7 +290,7 @@ void TnrComm::SendData(const void* buffer, int n)
     port_->flush();
     if (queued != n || !Active())
         throw Exception("Cannot send on serial port " + selected_ + ": " +
-                        port_->errorString().toStdString() + ".");
+                        (port_ ? port_->errorString().toStdString() : lastError_) + ".");
 }
 
 void TnrComm::SetDeviceLister(DeviceLister lister)
@@ -222,7 +339,12 @@ void TnrComm::LoseLine()
 // readyRead, so whatever arrived meanwhile is delivered here afterwards.
 void TnrComm::ReadAvailable()
 {
-    while (Active() && port_->bytesAvailable() > 0) {
+    ++inPortSignal_;
+    const struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{inPortSignal_};
+    while (port_ && port_->isOpen() && port_->bytesAvailable() > 0) {
         const QByteArray chunk = port_->readAll();
         if (!OnAfterReceive)
             continue;
@@ -243,10 +365,19 @@ void TnrComm::HandleError(QSerialPort::SerialPortError error)
     if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError ||
         error == QSerialPort::NotOpenError || !Active())
         return;
-    const std::string reason =
-        "the serial line went away (" + SystemWording(port_->errorString().toStdString()) + ")";
+    lastError_ = SystemWording(port_->errorString().toStdString());
+    const std::string reason = "the serial line went away (" + lastError_ + ")";
     readNudge_.stop();
+    // Closed here, on the window's thread, inside the port's own signal: a
+    // line already gone closes at once. The port goes back to its opening
+    // for deleting once the signal has returned.
     port_->close();
+    port_->disconnect(this);
+    port_ = nullptr;
+    if (const std::shared_ptr<PortOpening> opening = std::exchange(opening_, nullptr)) {
+        openingTaken_ = false;
+        QMetaObject::invokeMethod(this, [opening] { opening->Close(0); }, Qt::QueuedConnection);
+    }
     QMetaObject::invokeMethod(
         this, [this, opening = openings_, reason] { RaiseLineLost(opening, reason); }, Qt::QueuedConnection);
 }
@@ -256,7 +387,7 @@ void TnrComm::HandleError(QSerialPort::SerialPortError error)
 // that finds bytes raises readyRead as any other.
 void TnrComm::NudgeRead()
 {
-    if (port_->isOpen())
+    if (port_ && port_->isOpen())
         port_->setReadBufferSize(0);
 }
 

@@ -8,15 +8,23 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+class PortOpening;
 
 // The serial component: the list of ports present, opening and closing the
 // selected one at 9600 baud 8N1 without flow control, sending, and a receive
 // event delivered on the window's thread once per chunk read. A line that
 // goes away while open (cable unplugged) closes the port, which is not
 // reopened, and raises the line-lost event.
+//
+// A device port is opened and closed on a thread of its own (PortOpening), so
+// a port whose open or close hangs (a Bluetooth link whose device is away)
+// never holds up the window: an open that has not ended within a brief wait
+// goes on behind the window, which hears when it settles and may give it up.
 class TnrComm : public QObject {
     Q_OBJECT
 public:
@@ -29,9 +37,26 @@ public:
     ~TnrComm() override;
 
     // Writing true opens the selected port; a port that cannot be opened
-    // raises Exception naming the port and the cause. Writing false closes it.
+    // raises Exception naming the port and the cause. An open that has not
+    // ended within BriefWaitMs is left under way (Opening()): Active() stays
+    // false, and the open-settled event tells when it ended; writing true
+    // again then takes its outcome. A port whose earlier open was given up
+    // and has still not returned raises at once, with the reason it was given
+    // up for. Writing false closes the port, or gives up an open under way.
     bool Active() const;
     void SetActive(bool active);
+
+    // An open of the selected port begun by writing Active and not taken yet
+    // (under way, or ended since the last write).
+    bool Opening() const;
+    // Gives up the open under way and raises Exception with why: it did not
+    // open within waitedMs. If it opens later it is closed again at once,
+    // without a byte sent. An open that has ended meanwhile is taken instead,
+    // as writing Active takes it. Nothing happens when no open is begun.
+    void GiveUpOpening(int waitedMs);
+    // How long writing Active waits for an open, or closing for its close,
+    // before leaving it to go on behind the window.
+    static constexpr int BriefWaitMs = 50;
 
     void DeviceListLoad();
     int DeviceCount() const;
@@ -41,17 +66,28 @@ public:
     int DeviceIndex() const;
     void SetDeviceIndex(int index);
     std::string ComName() const;
+    // The port's name and, where the system says it, its kind, for the trace:
+    // "COM4 (Standard Serial over Bluetooth link)".
+    std::string PortTitle() const;
 
     // Hands n bytes to the open port. Raises Exception when the port is not
     // open, or closes because its line went away while sending: the bytes
     // did not reach an open port.
     void SendData(const void* buffer, int n);
 
+    // The system's port while a device is open, else nullptr: for tests that
+    // watch what the port itself signals.
+    QSerialPort* DevicePort() const { return port_; }
+
     ReceiveHandler OnAfterReceive;
     // The port closed itself because its line went away; Reason says why.
     // Delivered from the event loop on the window's thread, like received
     // bytes, and only while the port has not been opened again since.
     LineLostHandler OnLineLost;
+    // An open left under way has ended (opened or failed); delivered from the
+    // event loop on the window's thread, only while that open is still the
+    // selected port's and has not been given up.
+    std::function<void(QObject* Com)> OnOpenSettled;
 
     // Replaces the system's port enumeration (tests and the simulator bench).
     // Each string is a device path, in scan order. An empty function restores
@@ -86,13 +122,32 @@ public:
 
 private:
     void Open();
+    void TakeOpening();
+    void OpeningSettled(int begun);
     void Close();
     void ReadAvailable();
     void HandleError(QSerialPort::SerialPortError error);
     void RaiseLineLost(int opening, const std::string& reason);
     void NudgeRead();
 
-    std::unique_ptr<QSerialPort> port_;
+    // The device port while open; its opening owns it and closes it.
+    QSerialPort* port_ = nullptr;
+    // The selected port's opening: under way, or the one that opened port_
+    // (or the in-process line).
+    std::shared_ptr<PortOpening> opening_;
+    bool openingTaken_ = false;
+    int openingsBegun_ = 0;
+    // Each port's last opening: a new one of the same port waits for it to
+    // close, and one given up that has not returned yet refuses another.
+    std::map<std::string, std::shared_ptr<PortOpening>> lastOpenings_;
+    // The system's name of each listed port's kind, where it gives one.
+    std::map<std::string, std::string> kinds_;
+    // Inside a handler of the port's own signal: a close then is handed over
+    // from the event loop, once the port's signal has returned.
+    int inPortSignal_ = 0;
+    std::string lastError_;
+    // Why each port's open was given up, for as long as it has not returned.
+    std::map<std::string, std::string> givenUp_;
     // Asks an open device port to read now and then, for drivers that never
     // signal that bytes arrived (see TnrComm.cpp).
     QTimer readNudge_;

@@ -12,6 +12,13 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace {
+
+// The wait for a port's reply, and for an open that goes on behind the window.
+constexpr int SilentPortWaitMs = 3000;
+
+}  // namespace
+
 void TProgrammerForm::SetState(SessionState state, int intervalMs)
 {
     // A TXID asked by a run's action is judged by that action's next tick
@@ -151,14 +158,28 @@ void TProgrammerForm::ScanBegin()
 // after it are still tried. Its message, which names the port, the cause and
 // the fix, stays on the status line until the next scan asks for the cable
 // again: the operator sees why the cable is not found.
+//
+// An open that goes on past the port layer's brief wait (a Bluetooth link
+// whose device is away) is waited for as a silent port's reply is: its end
+// shortens the wait, and one still under way when the wait runs out is given
+// up as a port that cannot be opened.
 void TProgrammerForm::Scanning()
 {
     try {
+        if (Port->Opening())
+            Port->GiveUpOpening(SilentPortWaitMs);
         Port->SetActive(true);
     } catch (const Exception& error) {
         Report(Phrase(ExceptionPhrase, error.Message()), false);
         Report(error.Message(), true);
         SetState(SCAN_NEXT, 1);
+        return;
+    }
+    if (Port->Opening()) {
+        // The port layer has waited briefly already: the whole wait is the
+        // silent port's.
+        Report(Port->PortTitle() + std::string(SlowToOpenPhrase), false);
+        SetState(SCANNING, SilentPortWaitMs - TnrComm::BriefWaitMs);
         return;
     }
     Readings.Pti = EmptyIdentity;
@@ -200,6 +221,14 @@ void TProgrammerForm::ReadRecognisedTransmitter()
     SetState(READING_TXID, 3000);
     Readings.Txid = EmptyIdentity;
     RequestTxid();
+}
+
+// An open the scan waits for has ended: the next tick takes its outcome at
+// once, as a reply cuts a reply's wait short.
+void TProgrammerForm::PortOpenSettled(QObject* /*Com*/)
+{
+    if (CurrentState == SCANNING)
+        TimerTick->SetInterval(1);
 }
 
 // The open port closed itself because its line went away (a cable pulled):

@@ -2,10 +2,18 @@
 #include "window/EntryPoint.h"
 
 #include "platform/Application.h"
+#include "platform/EventLoopWatch.h"
 #include "platform/Exception.h"
 #include "platform/TerminationSignals.h"
 #include "window/AppIcon.h"
 #include "window/Form.h"
+
+namespace {
+
+// Longer than any handler of the window takes; a blocked call is far longer.
+constexpr int HeldUpThresholdMs = 200;
+
+}  // namespace
 
 int RunProgrammer(int argc, char** argv)
 {
@@ -20,6 +28,13 @@ int RunProgrammer(int argc, char** argv)
         ProgrammerForm = new TProgrammerForm(nullptr);
         ProgrammerForm->Record->TraceWhereItLives();
         Application->SetMainForm(ProgrammerForm);
+        // A window that stopped answering says so in its trace afterwards,
+        // so a freeze in the field shows in the trace sent in.
+        TEventLoopWatch watch(HeldUpThresholdMs);
+        watch.OnHeldUp = [](int heldUpMs) {
+            if (ProgrammerForm)
+                ProgrammerForm->ReportHeldUp(heldUpMs);
+        };
         Application->Run();
     } catch (const Exception& error) {
         ShowException(error.Message());

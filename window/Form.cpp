@@ -155,6 +155,7 @@ void TProgrammerForm::BindEvents()
         PortAfterReceive(com, buffer, received);
     };
     Port->OnLineLost = [this](QObject* com, const std::string& reason) { PortLineLost(com, reason); };
+    Port->OnOpenSettled = [this](QObject* com) { PortOpenSettled(com); };
     connect(ButtonReadDevice, &QPushButton::clicked, this,
             [this] { CallHandler([this] { ButtonReadDeviceClick(ButtonReadDevice); }); });
     connect(ButtonUpdateDevice, &QPushButton::clicked, this,

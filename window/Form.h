@@ -112,6 +112,7 @@ public:
     // Response handling.
     void PortAfterReceive(QObject* Com, const std::uint8_t* Buffer, std::uint32_t Received);
     void PortLineLost(QObject* Com, const std::string& Reason);
+    void PortOpenSettled(QObject* Com);
 
     // Requests of the transmitter's registers: one frame each, traced, never waiting.
     void RequestPti();
@@ -206,6 +207,8 @@ public:
 
     // Status line and trace.
     void Report(const std::string& message, bool toStatusPanel);
+    // Traces that the window's event loop was held up, and in which state.
+    void ReportHeldUp(int heldUpMs);
     void TraceSent();
     void TraceReceived(const std::uint8_t* Buffer, std::uint32_t Received);
 

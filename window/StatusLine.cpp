@@ -16,6 +16,14 @@ void TProgrammerForm::Report(const std::string& message, bool toStatusPanel)
         StatusPanel1->setText(QString::fromStdString(message));
 }
 
+void TProgrammerForm::ReportHeldUp(int heldUpMs)
+{
+    const bool known = CurrentState >= 0 && CurrentState < SessionStateCount;
+    Report(Phrase(HeldUpPhrase, std::to_string(heldUpMs) + " ms, in state " +
+                                    (known ? StateNames[CurrentState] : std::string("?"))),
+           false);
+}
+
 void TProgrammerForm::TraceSent()
 {
     TraceWriter.DebugTrace(std::string(SentPhrase) + Framer.LastSentText());

@@ -27,6 +27,9 @@ inline constexpr std::string_view NoTransmitterPhrase = "No transmitter connecte
 inline constexpr std::string_view NoAnswerPhrase = "The transmitter did not answer";
 inline constexpr std::string_view AnotherTransmitterPhrase = "Another transmitter is connected";
 inline constexpr std::string_view TemperatureShownPhrase = "temperature is ";
+// A port whose open goes on past the brief wait, and a window held up.
+inline constexpr std::string_view SlowToOpenPhrase = " is slow to open; waiting up to 3 s";
+inline constexpr std::string_view HeldUpPhrase = "the window did not answer for ";
 // The connection panel's two texts.
 inline constexpr std::string_view ConnectedText = "Transmitter connected";
 inline constexpr std::string_view DisconnectedText = "disconnected";

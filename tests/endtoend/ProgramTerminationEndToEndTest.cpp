@@ -6,6 +6,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStringList>
 #include <QSerialPort>
 #include <QTest>
 
@@ -56,12 +57,13 @@ protected:
         }
     }
 
-    void StartProgramOn(const std::string& devicePath)
+    void StartProgramOn(const std::string& devicePath, QStringList before = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         program.setProcessEnvironment(environment);
-        program.start(KW3608_PROGRAMMER_ON_LINE, {QString::fromStdString(devicePath)});
+        before.append(QString::fromStdString(devicePath));
+        program.start(KW3608_PROGRAMMER_ON_LINE, before);
         ASSERT_TRUE(program.waitForStarted(10000)) << program.errorString().toStdString();
     }
 
@@ -92,6 +94,31 @@ TEST_P(ProgramTerminationTest, EndsAsClosingTheWindowDoesAndFreesTheLine)
 
     QSerialPort next(QString::fromStdString(path));
     EXPECT_TRUE(next.open(QIODevice::ReadWrite)) << next.errorString().toStdString();
+}
+
+// Asked to stop while a port's open never returns (a Bluetooth link whose
+// device is away), the program still ends, as it does when its window is
+// closed then.
+TEST_P(ProgramTerminationTest, EndsWhileAPortsOpenNeverReturns)
+{
+    sim::Transmitter device;
+    const std::string path = device.DevicePath();
+    StartProgramOn(path, {"--hang-open", QString::fromStdString(path)});
+    std::string trace;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            trace += ProgramTrace();
+            return trace.find(path + " is slow to open") != std::string::npos;
+        },
+        30000))
+        << trace;
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), GetParam().signalNumber), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.state() == QProcess::NotRunning; }, 10000))
+        << "the program did not end while the open hung";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by the signal itself";
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(device.ReadsOf(sim::reg::ProductType).empty()) << "the port that never opened was asked";
 }
 
 INSTANTIATE_TEST_SUITE_P(ProgramTermination, ProgramTerminationTest,

@@ -46,7 +46,9 @@ TEST(PortListTest, RepeatsKeepTheirFirstPlace)
 
 TEST(PortListTest, SystemPortsAreInOrderAndUnique)
 {
-    const std::vector<std::string> ports = SystemSerialPorts();
+    std::vector<std::string> ports;
+    for (const SystemPort& port : SystemSerialPorts())
+        ports.push_back(port.path);
     EXPECT_TRUE(std::is_sorted(ports.begin(), ports.end(), PortNumberLess));
     EXPECT_EQ(WithoutRepeats(ports), ports);
 }

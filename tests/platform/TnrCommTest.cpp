@@ -1,5 +1,6 @@
 // The serial component: its port list and selection, opening at 9600 8N1, sending, received chunks, a lost line, and the messages for ports it cannot open.
 #include "platform/Application.h"
+#include "fixtures/OpenError.h"
 #include "platform/Exception.h"
 #include "platform/PortList.h"
 #include "platform/TnrComm.h"
@@ -53,16 +54,6 @@ protected:
             return received.size() >= count;
         });
         return received;
-    }
-
-    static std::string OpenError(TnrComm& port)
-    {
-        try {
-            port.SetActive(true);
-        } catch (const Exception& error) {
-            return error.Message();
-        }
-        return "no error";
     }
 };
 
@@ -268,7 +259,7 @@ TEST_F(TnrCommTest, LineGoingAwayClosesThePortWithoutSpinning)
     int received = 0;
     port.OnAfterReceive = [&](QObject*, const std::uint8_t*, std::uint32_t) { ++received; };
     OpenOn(port, line);
-    auto* serial = port.findChild<QSerialPort*>();
+    QSerialPort* const serial = port.DevicePort();
     ASSERT_NE(serial, nullptr);
     int errors = 0;
     QObject::connect(serial, &QSerialPort::errorOccurred, [&](QSerialPort::SerialPortError error) {

@@ -28,6 +28,17 @@ TEST_F(StatusLineTest, ReportWithTheFlagTracesFirstThenShowsTheMessage)
     EXPECT_EQ(form->StatusPanel1->text(), "Transmitter read");
 }
 
+// A window held up says for how long and in which state, in the trace only.
+TEST_F(StatusLineTest, AHoldUpIsTracedWithItsLengthAndState)
+{
+    const QString before = form->StatusPanel1->text();
+    form->SetState(READING_TEMP_SOURCE, 3000);
+    form->ReportHeldUp(350);
+    ASSERT_FALSE(traced.empty());
+    EXPECT_EQ(traced.back(), "the window did not answer for 350 ms, in state READING_TEMP_SOURCE");
+    EXPECT_EQ(form->StatusPanel1->text(), before);
+}
+
 TEST_F(StatusLineTest, ReportNeverTouchesTheConnectionPanel)
 {
     form->StatusPanel0->setText("Transmitter connected");

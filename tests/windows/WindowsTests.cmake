@@ -18,6 +18,7 @@ set(posix_only
   # A real port on a pseudo-terminal: its line settings, rights and hang-up;
   # the simulator on its raw pseudo-terminal.
   platform/TnrCommTest.cpp
+  platform/HangingPortTest.cpp
   # Faults of the record file made with mounts (read-only binds, a tmpfs).
   window/RecordFileFaultTest.cpp
   # Python's csv module reading the record back (the record's file itself is
