@@ -241,14 +241,14 @@ std::vector<Figure> SessionFigures::ScanPastAHangingPort()
     std::vector<Scan> hanging;
     for (int i = 0; i < ReadRuns; ++i)
         ordinary.push_back(TimedScan());
-    {
-        hangingPath_ = "/dev/kw3608-bluetooth-link";
+    // Each scan meets a hanging port of its own: one given up and still
+    // hanging would be passed over at once.
+    for (int i = 0; i < ReadRuns; ++i) {
+        hangingPath_ = "/dev/kw3608-bluetooth-link-" + std::to_string(i);
         const drive::PortGate gate(drive::PortGate::At::Open, hangingPath_);
-        for (int i = 0; i < ReadRuns; ++i) {
-            hanging.push_back(TimedScan());
-            // The next scan meets a new hanging port, not the one given up.
-            hangingPath_ += "-";
-        }
+        hanging.push_back(TimedScan());
+        if (gate.Reached() != 1)
+            throw std::runtime_error("the scan did not meet the hanging port");
     }
     hangingPath_.clear();
     const double delay = Median(hanging, &Scan::longestDelayMs).longestDelayMs;
