@@ -68,6 +68,7 @@ TnrComm::~TnrComm()
 {
     inPortSignal_ = 0;
     Close();
+    CloseWaiting();
     for (auto& [path, opening] : lastOpenings_)
         opening->Detach();
 }
@@ -215,12 +216,25 @@ void TnrComm::Close()
         return;
     }
     if (inPortSignal_ > 0) {
-        QMetaObject::invokeMethod(
-            this, [opening] { opening->Close(WriteTimeoutMs); }, Qt::QueuedConnection);
+        CloseFromEventLoop(opening, WriteTimeoutMs);
         return;
     }
     opening->Close(WriteTimeoutMs);
     opening->WaitClosed(BriefWaitMs);
+}
+
+// The close is handed over once the port's signal has returned; one still
+// waiting when the component goes is handed over by its destructor.
+void TnrComm::CloseFromEventLoop(const std::shared_ptr<PortOpening>& opening, int writeTimeoutMs)
+{
+    closesWaiting_.emplace_back(opening, writeTimeoutMs);
+    QMetaObject::invokeMethod(this, &TnrComm::CloseWaiting, Qt::QueuedConnection);
+}
+
+void TnrComm::CloseWaiting()
+{
+    for (const auto& [opening, writeTimeoutMs] : std::exchange(closesWaiting_, {}))
+        opening->Close(writeTimeoutMs);
 }
 
 void TnrComm::DeviceListLoad()
@@ -376,7 +390,7 @@ void TnrComm::HandleError(QSerialPort::SerialPortError error)
     port_ = nullptr;
     if (const std::shared_ptr<PortOpening> opening = std::exchange(opening_, nullptr)) {
         openingTaken_ = false;
-        QMetaObject::invokeMethod(this, [opening] { opening->Close(0); }, Qt::QueuedConnection);
+        CloseFromEventLoop(opening, 0);
     }
     QMetaObject::invokeMethod(
         this, [this, opening = openings_, reason] { RaiseLineLost(opening, reason); }, Qt::QueuedConnection);

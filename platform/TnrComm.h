@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class PortOpening;
@@ -125,6 +126,8 @@ private:
     void TakeOpening();
     void OpeningSettled(int begun);
     void Close();
+    void CloseFromEventLoop(const std::shared_ptr<PortOpening>& opening, int writeTimeoutMs);
+    void CloseWaiting();
     void ReadAvailable();
     void HandleError(QSerialPort::SerialPortError error);
     void RaiseLineLost(int opening, const std::string& reason);
@@ -145,6 +148,7 @@ private:
     // Inside a handler of the port's own signal: a close then is handed over
     // from the event loop, once the port's signal has returned.
     int inPortSignal_ = 0;
+    std::vector<std::pair<std::shared_ptr<PortOpening>, int>> closesWaiting_;
     std::string lastError_;
     // Why each port's open was given up, for as long as it has not returned.
     std::map<std::string, std::string> givenUp_;

@@ -278,6 +278,26 @@ TEST_F(TnrCommTest, LineGoingAwayClosesThePortWithoutSpinning)
     EXPECT_FALSE(port.Active());
 }
 
+// A receive handler that closes the port: the port is closed once the
+// handler has returned, from the event loop.
+TEST_F(TnrCommTest, ClosingFromTheReceiveHandlerClosesThePortAfterTheHandler)
+{
+    sim::Terminal line;
+    TnrComm port;
+    int received = 0;
+    port.OnAfterReceive = [&](QObject*, const std::uint8_t*, std::uint32_t) {
+        ++received;
+        port.SetActive(false);
+    };
+    OpenOn(port, line);
+    ASSERT_TRUE(port.Active());
+    line.Write(Bytes{0x61, 0x05});
+    ASSERT_TRUE(drive::ServeUntil([&] { return received > 0; }));
+    EXPECT_FALSE(port.Active());
+    EXPECT_TRUE(drive::ServeUntil([&] { return !line.PeerHasPortOpen(); })) << "the port was left open";
+    EXPECT_EQ(received, 1);
+}
+
 // The owner learns at once that the line went away, once, from the event
 // loop and not from inside the component's own handling.
 TEST_F(TnrCommTest, LineGoingAwayRaisesTheLineLostEventOnce)
