@@ -47,6 +47,12 @@ ExploredSession::ExploredSession(drive::ManualClock& clock) : clock_(clock)
 {
     transmitter_ = std::make_unique<sim::Transmitter>();
     transmitter_->SetInterByteTimeoutMs(0);
+    // The other transmitter is unlike the first in every setting, and holds
+    // a half-written source pair: the probe chosen in register 58, its input
+    // left off in register 12, as a run cut off between the two leaves it.
+    sim::RegisterBank& other = transmitter_->SecondTransmitter();
+    other.SetBits(sim::reg::TempSource, sim::value::SourceProbe);
+    other.SetBits(sim::reg::ExternEnable, sim::value::ExternAmbient);
     firstTxid_ = transmitter_->Registers().Txid();
     form_ = std::make_unique<TProgrammerForm>();
     line_ = std::make_unique<ScriptedLine>(*form_->Port, [this] { return SenderTxid(); });
@@ -226,10 +232,14 @@ bool ExploredSession::PutOnCable(bool first)
     if (transmitter_->OnCable() && FirstOnCable() == first)
         return false;
     judge_->CableEndChanged(GoingStraightOn());
-    if (FirstOnCable() == first)
+    if (FirstOnCable() == first) {
         transmitter_->PutBackOnCable();
-    else
+    } else {
         transmitter_->PutOtherOnCable();
+        // Its own probe and its own writes come with it.
+        transmitter_->SetProbeAttached(OwnOnCable().probeAttached);
+        ApplyWriteFault(OwnOnCable().writeFault);
+    }
     line_->CutOff();
     return true;
 }
@@ -260,6 +270,7 @@ bool ExploredSession::ChangeAtCableEnd(Event event)
         if (transmitter_->ProbeAttached() == attach)
             return false;
         transmitter_->SetProbeAttached(attach);
+        OwnOnCable().probeAttached = attach;
         return true;
     }
     case Event::PortVanishes:
@@ -279,19 +290,31 @@ bool ExploredSession::ChangeAtCableEnd(Event event)
 
 // The transmitter's writes go wrong from now on, one way for the rest of
 // the sequence.
+// The fault belongs to the transmitter at the cable's end, one a transmitter.
 bool ExploredSession::SetWriteFault(Event event)
 {
-    if (writeFaultSet_)
+    if (OwnOnCable().writeFault)
         return false;
-    writeFaultSet_ = true;
-    judge_->WritesFaulty();
-    if (event == Event::WritesNakedNotStored) {
+    OwnOnCable().writeFault = event;
+    judge_->WritesFaulty(transmitter_->Registers().Txid());
+    ApplyWriteFault(event);
+    return true;
+}
+
+// The cable's end takes on the writes of the transmitter on it: sound, or
+// the fault the event set.
+void ExploredSession::ApplyWriteFault(std::optional<Event> fault)
+{
+    transmitter_->ClearWriteFaults();
+    if (!fault)
+        return;
+    if (*fault == Event::WritesNakedNotStored) {
         transmitter_->SetWriteFault(sim::WriteFault::NakWithoutStore);
-    } else if (event == Event::WritesAckedNotStored) {
+    } else if (*fault == Event::WritesAckedNotStored) {
         transmitter_->SetWriteFault(sim::WriteFault::AckWithoutStore);
-    } else if (event == Event::WritesStoredThenNaked) {
+    } else if (*fault == Event::WritesStoredThenNaked) {
         transmitter_->SetWriteFault(sim::WriteFault::NakAndStore);
-    } else if (event == Event::Register12WritesLost) {
+    } else if (*fault == Event::Register12WritesLost) {
         transmitter_->SetWriteFault(sim::reg::ExternEnable, sim::WriteFault::AckWithoutStore);
     } else {
         // Another value of the same kind: the other source, a degree more, a
@@ -317,7 +340,6 @@ bool ExploredSession::SetWriteFault(Event event)
             });
         }
     }
-    return true;
 }
 
 bool ExploredSession::ListPort(Event event)

@@ -90,7 +90,16 @@ private:
     // cannot be opened.
     std::unique_ptr<sim::SilentLine> secondPort_;
     bool heldPortListed_ = false;
-    bool writeFaultSet_ = false;
+    // What belongs to each transmitter rather than to the cable's end, [0]
+    // the first, [1] the other: whether its probe is attached, and the fault
+    // of its writes (the event that set it).
+    struct OwnFaults {
+        bool probeAttached = true;
+        std::optional<Event> writeFault;
+    };
+    OwnFaults own_[2];
+    OwnFaults& OwnOnCable() { return own_[FirstOnCable() ? 0 : 1]; }
+    void ApplyWriteFault(std::optional<Event> fault);
     std::deque<std::string> traceTail_;
 };
 

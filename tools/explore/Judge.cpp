@@ -219,8 +219,14 @@ void Judge::JudgeProgrammed(const std::string& message)
 // so, unless the one read is back on the line by the time it asks.
 void Judge::JudgeDeviceFailed()
 {
-    if (writesFaulty_ || line_.LineFaults() != lineFaultsAtRunStart_)
+    if (line_.LineFaults() != lineFaultsAtRunStart_)
         return;
+    // The writes of the run's transmitter, or of the one on the line now,
+    // may not land.
+    const auto onLine = cable_.TxidOnLine();
+    for (const std::uint32_t faulty : faultyWriters_)
+        if (std::to_string(faulty) == WindowTxid() || (onLine && *onLine == faulty))
+            return;
     if (changedDuringRun_) {
         const auto on = cable_.TxidOnLine();
         if (on && std::to_string(*on) == WindowTxid()) {

@@ -73,8 +73,9 @@ public:
     // inStep: while the window took a 1 ms step, from a reply to the action
     // that follows it, where nothing on the line can tell it.
     void CableEndChanged(bool inStep);
-    // From now on the transmitter's writes do not land as sent.
-    void WritesFaulty() { writesFaulty_ = true; }
+    // From now on the writes of the transmitter with this TXID do not land as
+    // sent.
+    void WritesFaulty(std::uint32_t txid) { faultyWriters_.insert(txid); }
     // A port that cannot be opened is listed, by this name.
     void HeldPortListed(std::string name) { heldPort_ = std::move(name); }
     // The operator typed a text the field refuses: the box keeps it, and the
@@ -141,7 +142,7 @@ private:
     bool probeAttachedWhenAsked_ = false;
     bool temperatureAwaited_ = false;
     bool temperatureAnswered_ = false;
-    bool writesFaulty_ = false;
+    std::set<std::uint32_t> faultyWriters_;
     std::optional<std::string> heldPort_;
     bool refusedTyped_ = false;
     bool refusalToShow_ = false;

@@ -167,6 +167,13 @@ void Transmitter::SetScriptedReply(std::uint8_t reg, std::optional<std::vector<s
         scriptedReplies_.erase(reg);
 }
 
+void Transmitter::ClearWriteFaults()
+{
+    writeFault_ = WriteFault::None;
+    writeFaults_.clear();
+    storeOverrides_.clear();
+}
+
 void Transmitter::ClearFaults()
 {
     silent_ = false;

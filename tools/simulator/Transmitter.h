@@ -95,6 +95,8 @@ public:
     bool ProbeAttached() const { return probeAttached_; }
     void SetWriteFault(WriteFault fault) { writeFault_ = fault; }
     void SetWriteFault(std::uint8_t reg, WriteFault fault) { writeFaults_[reg] = fault; }
+    // Writes land as sent again: no write fault, no store override.
+    void ClearWriteFaults();
     // What a write to reg stores instead of the value written (bits as on
     // the wire); an empty function stores the value written.
     void SetStoreOverride(std::uint8_t reg, StoreFunction store);

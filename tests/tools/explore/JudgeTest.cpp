@@ -323,7 +323,9 @@ TEST_F(JudgeTest, DeviceFailedOnlyAfterSomethingTrulyFailed)
              t.line->LoseAwaited();
          },
          false},
-        {"writes not stored", [](JudgeTest& t) { t.judge->WritesFaulty(); }, false},
+        {"writes not stored", [](JudgeTest& t) { t.judge->WritesFaulty(First); }, false},
+        // The other transmitter's faulty writes excuse nothing of this one's.
+        {"the other transmitter's writes not stored", [](JudgeTest& t) { t.judge->WritesFaulty(Other); }, true},
         {"the transmitter changed and was put back", [](JudgeTest& t) { t.judge->CableEndChanged(false); }, false},
         {"another transmitter on the line",
          [](JudgeTest& t) {
