@@ -18,6 +18,7 @@ enum class AllowedOutcome {
     TemperatureKeptWhileProbeSilent,
     ReadAcrossSwapInAStep,
     WrittenAcrossSwapInAStep,
+    ProbeChangedAfterLastAnswer,
 };
 
 struct AllowedOutcomeText {
@@ -26,7 +27,7 @@ struct AllowedOutcomeText {
     std::string_view why;
 };
 
-constexpr std::array<AllowedOutcomeText, 8> AllowedOutcomes{{
+constexpr std::array<AllowedOutcomeText, 9> AllowedOutcomes{{
     {AllowedOutcome::UpdateWhileScanStartsOver, "update-while-scan-starts-over",
      "\"Update Transmitter\" was pressed after the session had turned back to port discovery (\"Read "
      "Transmitter\", a reply that came too late, a lost line) and before the scan recognised the transmitter "
@@ -60,6 +61,12 @@ constexpr std::array<AllowedOutcomeText, 8> AllowedOutcomes{{
      "the write that follows. A write frame carries no TXID, so the write reaches the one put on; the run's next "
      "TXID check finds it and ends \"programming not confirmed\". Only this one write goes astray, and no "
      "\"Transmitter programmed\" is excused."},
+    {AllowedOutcome::ProbeChangedAfterLastAnswer, "probe-changed-after-last-answer",
+     "The probe was attached or detached after the transmitter had answered the run's last request before its "
+     "claim (the TXID read that confirms it): while that reply was on its way, or in the window's 1 ms step from "
+     "the reply to the claim. The suffix says what the probe was at that answer; nothing the transmitter sent "
+     "could tell any program of the change before it claimed. Only the suffix is excused: the claim's TXID and "
+     "every register are judged at the claim as always."},
 }};
 
 constexpr const AllowedOutcomeText& TextOf(AllowedOutcome outcome)

@@ -379,8 +379,8 @@ void ExploredSession::OperatorChanges(Event event)
     case Event::RefusedValueTyped:
         // As the application would: the handler's error goes to the
         // standard message box.
-        judge_->RefusedValueTyped();
         form_->EditHigh->setText("abc");
+        judge_->RefusedValueTyped(ThresholdBox::High);
         CallHandler([this] { form_->EditHighExit(nullptr); });
         break;
     default: break;
@@ -477,13 +477,13 @@ bool ExploredSession::Apply(Event event)
     case Event::TimerFires: {
         const bool fired = FireTimer();
         if (fired)
-            judge_->JudgeRecord();
+            judge_->AfterEvent();
         return fired;
     }
     case Event::TimeRunsOn: return LetTimeRunOn(true);
     }
     Settle();
-    judge_->JudgeRecord();
+    judge_->AfterEvent();
     return true;
 }
 
@@ -511,7 +511,7 @@ bool ExploredSession::LetTimeRunOn(bool atLeastOneWait)
             return true;
         } else {
             waited = true;
-            judge_->JudgeRecord();
+            judge_->AfterEvent();
         }
     }
     judge_->JudgeShownValues();

@@ -28,7 +28,8 @@ namespace explore {
 // transmitter, under the process's manual clock. It is led into a state by
 // the actions that get there in a real session, then exposed to events one
 // at a time, then time runs on until the session settles. The judge watches
-// throughout.
+// throughout, and judges the values shown after every event that leaves the
+// session settled.
 class ExploredSession : public CableView {
 public:
     explicit ExploredSession(drive::ManualClock& clock);

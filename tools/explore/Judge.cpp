@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace explore {
 
 namespace {
@@ -75,6 +77,32 @@ void Judge::Violation(std::string what)
     violations_.push_back(std::move(what));
 }
 
+void Judge::ViolationOnce(std::string what)
+{
+    if (std::find(violations_.begin(), violations_.end(), what) == violations_.end())
+        Violation(std::move(what));
+}
+
+const QLineEdit* Judge::Box(ThresholdBox box) const
+{
+    return box == ThresholdBox::High ? form_.EditHigh : form_.EditLow;
+}
+
+void Judge::RefusedValueTyped(ThresholdBox box)
+{
+    refusedText_[static_cast<std::size_t>(box)] = Box(box)->text().toStdString();
+    refusalToShow_ = true;
+}
+
+void Judge::ForgetReplacedRefusals()
+{
+    for (const ThresholdBox box : {ThresholdBox::High, ThresholdBox::Low}) {
+        std::optional<std::string>& refused = refusedText_[static_cast<std::size_t>(box)];
+        if (refused && Box(box)->text().toStdString() != *refused)
+            refused.reset();
+    }
+}
+
 void Judge::CableEndChanged(bool inStep)
 {
     changedDuringRun_ = true;
@@ -93,6 +121,9 @@ void Judge::RunBegins()
 
 void Judge::Reported(const std::string& message)
 {
+    ForgetReplacedRefusals();
+    if (StartsWith(message, SentPhrase))
+        probeAtLatestRequest_ = cable_.ProbeAttachedOnLine();
     if (message == TxidRequest)
         stepChangeSinceTxid_ = false;
     if (message == TxidRequest && form_.State() == CHECKING) {
@@ -151,22 +182,21 @@ std::vector<std::string> Judge::SettingsDiffering(const sim::RegisterBank& bank,
         differing.push_back("the temperature source");
     if (pair && bank.Bits(sim::reg::ExternEnable) != (probe ? sim::value::ExternProbe : sim::value::ExternAmbient))
         differing.push_back("register 12, the other half of the source");
-    const auto threshold = [&](const char* name, std::uint8_t reg, const ThresholdField& field, const QLineEdit* edit,
+    const auto threshold = [&](const char* name, std::uint8_t reg, const ThresholdField& field, ThresholdBox box,
                                const QLabel* unit) {
         if (bank.Bits(reg) != sim::FloatBits(field.Value()))
             differing.push_back(std::string("the ") + name + " threshold held by the window");
-        // A text the field refused stays in the box for the operator to
+        // A text the field refused stays in its box for the operator to
         // correct (beside the message saying why); it shows no value.
-        bool number = false;
-        edit->text().toInt(&number);
-        const std::string shown = edit->text().toStdString();
+        const std::string shown = Box(box)->text().toStdString();
+        const std::optional<std::string>& refused = refusedText_[static_cast<std::size_t>(box)];
         const std::string expected = ShownThreshold(bank.Float(reg), unit);
-        if ((number || !refusedTyped_) && shown != expected)
+        if (shown != refused && shown != expected)
             differing.push_back(std::string("the ") + name + " threshold shown (\"" + shown + "\" where the register gives \"" +
                                 expected + "\")");
     };
-    threshold("high", sim::reg::ThreshHigh, form_.HighThreshold, form_.EditHigh, form_.LabelHighUnits);
-    threshold("low", sim::reg::ThreshLow, form_.LowThreshold, form_.EditLow, form_.LabelLowUnits);
+    threshold("high", sim::reg::ThreshHigh, form_.HighThreshold, ThresholdBox::High, form_.LabelHighUnits);
+    threshold("low", sim::reg::ThreshLow, form_.LowThreshold, ThresholdBox::Low, form_.LabelLowUnits);
     const auto minutes = [&](std::uint8_t reg) {
         return static_cast<int>(bank.Bits(reg) / sim::value::CountsPerMinute);
     };
@@ -179,7 +209,7 @@ std::vector<std::string> Judge::SettingsDiffering(const sim::RegisterBank& bank,
 
 // The claim is about the transmitter on the line at that moment: it must
 // have the TXID shown and hold every setting shown, and the suffix must say
-// what the run's own temperature read found.
+// what the probe on the line is at the claim.
 void Judge::JudgeProgrammed(const std::string& message)
 {
     // A claim is about the transmitter that answered the run's last TXID
@@ -198,19 +228,40 @@ void Judge::JudgeProgrammed(const std::string& message)
         Violation("\"" + message + "\" while the transmitter with TXID " + std::to_string(*on) +
                   " holds other values than the window shows: " + Listed(differing));
 
-    const bool probe = form_.RadioGroupTempSensor->ItemIndex() == Probe;
-    std::string expected = Phrase(ProgrammedPhrase, " - Ambient");
-    if (probe) {
-        if (!temperatureAskedInRun_)
-            Violation("\"" + message + "\" rests on a probe temperature read before the run");
-        const bool attached = temperatureAnswered_ && probeAttachedWhenAsked_;
-        expected = Phrase(ProgrammedPhrase, " - Probe ") + (attached ? "attached" : "unattached");
-        if (!temperatureAnswered_ && probeAttachedWhenAsked_ && line_.LineFaults() == lineFaultsAtRunStart_)
-            Violation("\"" + message + "\": the probe was attached and its temperature request was not lost");
-    }
-    if (message != expected)
-        Violation("\"" + message + "\" where the probe's state gives \"" + expected + "\"");
+    JudgeProbeSuffix(message);
     operatorEdited_ = false;
+}
+
+// The suffix says what the probe on the line is at the claim, but for what
+// no program could know: a temperature reply the line lost reads as
+// silence, and a change after the transmitter's last answer is allowed.
+void Judge::JudgeProbeSuffix(const std::string& message)
+{
+    if (form_.RadioGroupTempSensor->ItemIndex() != Probe) {
+        const std::string expected = Phrase(ProgrammedPhrase, " - Ambient");
+        if (message != expected)
+            Violation("\"" + message + "\" where the probe's state gives \"" + expected + "\"");
+        return;
+    }
+    if (!temperatureAskedInRun_)
+        Violation("\"" + message + "\" rests on a probe temperature read before the run");
+    const bool replyLost = probeAttachedWhenAsked_ && !temperatureAnswered_;
+    if (replyLost && line_.LineFaults() == lineFaultsAtRunStart_)
+        Violation("\"" + message + "\": the probe was attached and its temperature request was not lost");
+    const auto suffix = [&](bool attached) {
+        return Phrase(ProgrammedPhrase, " - Probe ") + (attached && !replyLost ? "attached" : "unattached");
+    };
+    // A transmitter put on in the step since the TXID read is not the one
+    // the claim is about (JudgeProgrammed): its probe is not judged either.
+    const bool attachedAtClaim = stepChangeSinceTxid_ ? probeAtLatestRequest_ : cable_.ProbeAttachedOnLine();
+    const std::string expected = suffix(attachedAtClaim);
+    if (message == expected)
+        return;
+    if (attachedAtClaim != probeAtLatestRequest_ && message == suffix(probeAtLatestRequest_)) {
+        allowed_.insert(AllowedOutcome::ProbeChangedAfterLastAnswer);
+        return;
+    }
+    Violation("\"" + message + "\" where the probe's state gives \"" + expected + "\" at the claim");
 }
 
 // A device failure is real only when something failed: a reply lost or
@@ -324,6 +375,14 @@ void Judge::ExceptionShown(const std::string& message)
     Violation("an exception reached the operator: " + message);
 }
 
+void Judge::AfterEvent()
+{
+    ForgetReplacedRefusals();
+    JudgeRecord();
+    if (Settled())
+        JudgeShownValues();
+}
+
 bool Judge::Settled() const
 {
     const SessionState state = form_.State();
@@ -340,12 +399,13 @@ bool Judge::Settled() const
 // but for those the operator has typed or picked since and not yet written.
 void Judge::JudgeShownValues()
 {
+    ForgetReplacedRefusals();
     const auto on = cable_.TxidOnLine();
     if (!on)
         return;
     const sim::RegisterBank& bank = *cable_.Registers(*on);
     if (form_.EditModel->text() != "KW3608")
-        Violation("the window monitors TXID " + std::to_string(*on) + " and shows the model \"" +
+        ViolationOnce("the window monitors TXID " + std::to_string(*on) + " and shows the model \"" +
                   form_.EditModel->text().toStdString() + "\"");
     const QString shownTemperature = form_.EditCurrentTemp->text();
     if (!shownTemperature.isEmpty()) {
@@ -357,7 +417,7 @@ void Judge::JudgeShownValues()
         if (shownTemperature == expected && probeSilent)
             allowed_.insert(AllowedOutcome::TemperatureKeptWhileProbeSilent);
         else if (shownTemperature != expected)
-            Violation("the window shows the temperature " + shownTemperature.toStdString() + " where the " +
+            ViolationOnce("the window shows the temperature " + shownTemperature.toStdString() + " where the " +
                       (probe ? "probe" : "built-in sensor") + " of TXID " + std::to_string(*on) + " gives " +
                       (probe && !cable_.ProbeAttachedOnLine() ? "none (the probe is detached)"
                                                               : expected.toStdString()));
@@ -368,7 +428,7 @@ void Judge::JudgeShownValues()
     }
     const std::vector<std::string> differing = SettingsDiffering(bank, false);
     if (!differing.empty())
-        Violation("the window monitors TXID " + std::to_string(*on) +
+        ViolationOnce("the window monitors TXID " + std::to_string(*on) +
                   " and shows settings the operator has not changed that the transmitter does not hold: " +
                   Listed(differing));
 }
@@ -399,7 +459,7 @@ void Judge::JudgeMarks(const sim::RegisterBank& bank)
     };
     for (const auto& s : settings) {
         if (s.differs && form_.Marks->Mark(s.setting)->isHidden())
-            Violation(std::string("the window shows ") + s.name +
+            ViolationOnce(std::string("the window shows ") + s.name +
                       " other than the transmitter on the line holds, without its mark");
     }
 }

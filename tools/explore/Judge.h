@@ -4,12 +4,14 @@
 #include "session/SessionState.h"
 #include "tools/explore/AllowedOutcomes.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+class QLineEdit;
 class TProgrammerForm;
 
 namespace sim {
@@ -19,6 +21,9 @@ class RegisterBank;
 namespace explore {
 
 class ScriptedLine;
+
+// The two threshold boxes, by which the operator's refused text is told.
+enum class ThresholdBox { High, Low };
 
 // What the judge may ask of the cable's far end: which transmitter is on the
 // line now (none while the port is gone or the cable is empty), whether its
@@ -38,7 +43,8 @@ public:
 //  - "Transmitter programmed" only while the transmitter on the line has the
 //    TXID shown and holds every setting shown, as the window holds it and as
 //    it shows it (registers 58 and 12 as a pair, whatever wrote them last),
-//    with a suffix true to the probe as the run last read it;
+//    with a suffix true to the probe on the line at the claim (a temperature
+//    reply the line lost reads as silence: unattached);
 //  - nothing written to a transmitter whose values the window has not read
 //    completely;
 //  - "DEVICE FAILED" only when a write or a read-back of the run truly
@@ -53,9 +59,11 @@ public:
 //  - one row in the programming record for every run begun that has ended
 //    or was left, none lost, a "Transmitter programmed" row true to the
 //    transmitter's registers;
-//  - once time has run on: monitoring the transmitter on the line, showing
-//    it connected with its TXID and every value it holds, or scanning and
-//    showing "disconnected" when there is none.
+//  - once time has run on, and after every event that leaves the session
+//    settled: monitoring the transmitter on the line, showing it connected
+//    with its TXID and every value it holds, or scanning and showing
+//    "disconnected" when there is none; a text the operator typed and a
+//    threshold box refused is excused in that box alone, while it holds it.
 // What the program does on purpose that breaks a rule is an allowed outcome,
 // counted; none excuses a "Transmitter programmed".
 class Judge {
@@ -78,13 +86,12 @@ public:
     void WritesFaulty(std::uint32_t txid) { faultyWriters_.insert(txid); }
     // A port that cannot be opened is listed, by this name.
     void HeldPortListed(std::string name) { heldPort_ = std::move(name); }
-    // The operator typed a text the field refuses: the box keeps it, and the
-    // message that says why reaches the operator once.
-    void RefusedValueTyped()
-    {
-        refusedTyped_ = true;
-        refusalToShow_ = true;
-    }
+    // The operator typed a text this box refuses (it holds the text now): the
+    // box keeps it until a number is put in its place, and the message that
+    // says why reaches the operator once. The box is not judged on what it
+    // shows while it holds that text; the other box is, and this one again
+    // once the text is gone.
+    void RefusedValueTyped(ThresholdBox box);
     // The operator changed a setting: until the next read or programming,
     // the window shows it instead of the transmitter's.
     void OperatorEdited() { operatorEdited_ = true; }
@@ -95,9 +102,13 @@ public:
     // every row it took, and a "Transmitter programmed" row holds, read back,
     // what the transmitter with its TXID holds.
     void JudgeRecord();
+    // After each event and each wait run out: the record, and the values
+    // shown wherever the session is settled.
+    void AfterEvent();
     // Whether the session is where it must be once time has run on.
     bool Settled() const;
-    // Once settled: every value shown against the transmitter on the line.
+    // Once settled: every value shown against the transmitter on the line
+    // (each fault found reported once, however often it is judged).
     void JudgeShownValues();
     // Time ran on for its whole bound without the session settling.
     void Stuck(int boundMs);
@@ -108,6 +119,12 @@ public:
 
 private:
     void Violation(std::string what);
+    // A violation not already reported in these words.
+    void ViolationOnce(std::string what);
+    const QLineEdit* Box(ThresholdBox box) const;
+    // A refused text's excuse ends once its box holds another text.
+    void ForgetReplacedRefusals();
+    void JudgeProbeSuffix(const std::string& message);
     void RunBegins();
     void JudgeProgrammed(const std::string& message);
     void JudgeDeviceFailed();
@@ -136,6 +153,9 @@ private:
     // since the latest TXID request (which confirms the transmitter).
     bool stepChangeInRead_ = false;
     bool stepChangeSinceTxid_ = false;
+    // Whether the probe was attached to the transmitter on the line when the
+    // window's latest request went out (when it answered, if it did).
+    bool probeAtLatestRequest_ = false;
     // The run's latest temperature request: whether the probe was attached
     // when it went out, and whether it was answered.
     bool temperatureAskedInRun_ = false;
@@ -144,7 +164,8 @@ private:
     bool temperatureAnswered_ = false;
     std::set<std::uint32_t> faultyWriters_;
     std::optional<std::string> heldPort_;
-    bool refusedTyped_ = false;
+    // The text each threshold box refused, while the box still holds it.
+    std::array<std::optional<std::string>, 2> refusedText_;
     bool refusalToShow_ = false;
     bool operatorEdited_ = false;
     // Runs begun by the operator, and the record's rows judged so far.

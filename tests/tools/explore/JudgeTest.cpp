@@ -6,6 +6,7 @@
 #include "tools/explore/Judge.h"
 #include "tools/explore/ScriptedLine.h"
 #include "session/Registers.h"
+#include "window/TracePhrases.h"
 #include "tools/simulator/RegisterBank.h"
 #include "window/ProgrammingRecord.h"
 #include "window/SettingMarks.h"
@@ -128,7 +129,34 @@ struct ClaimCase {
     const char* message;
     // A fragment of the violation expected, or nothing for a sound claim.
     const char* violation;
+    // Whether the probe changed after the transmitter's last answer, which
+    // no program could know of at its claim.
+    bool probeChangedUnseen = false;
 };
+
+// The closing reads of a run to the probe: the temperature asked (and
+// answered while the probe is attached, unless the line loses the reply),
+// then the TXID asked and answered; between the two and after them the probe
+// is as between is and after is.
+void ClosingReads(JudgeTest& t, TestCable& c, TProgrammerForm& f, bool between, bool after, bool lost = false)
+{
+    c.first.SelectProbe(true);
+    t.ShowInWindow(c.first);
+    f.SetState(SUCCESS, 3000);
+    t.judge->Reported("TX: 61 03 FC 60");
+    if (c.probeAttached && lost) {
+        t.line->RequestSent({});
+        const std::uint8_t reply[] = {0x61, 0x05, 0x01, 0xE2, 0x40, 0x89};
+        f.Port->OnAfterReceive(f.Port, reply, sizeof reply);
+        t.line->LoseAwaited();
+    } else if (c.probeAttached) {
+        t.judge->Answered(First);
+    }
+    c.probeAttached = between;
+    t.judge->Reported("TX: 61 03 FE 62");
+    t.judge->Answered(First);
+    c.probeAttached = after;
+}
 
 const ClaimCase ClaimCases[] = {
     {"sound", [](JudgeTest&, TestCable&, TProgrammerForm&) {}, "Transmitter programmed - Ambient", nullptr},
@@ -194,6 +222,36 @@ const ClaimCase ClaimCases[] = {
          t.ShowInWindow(c.first);
      },
      "Transmitter programmed - Probe attached", "read before the run"},
+    // The suffix is the probe's at the claim: a change a program could
+    // have seen by asking the temperature last is a false suffix; one after
+    // the transmitter's last answer is not, and excuses no register.
+    {"probe detached after its temperature read, before the TXID read",
+     [](JudgeTest& t, TestCable& c, TProgrammerForm& f) { ClosingReads(t, c, f, false, false); },
+     "Transmitter programmed - Probe attached", "gives \"Transmitter programmed - Probe unattached\" at the claim"},
+    {"probe attached after a silent temperature request, before the TXID read",
+     [](JudgeTest& t, TestCable& c, TProgrammerForm& f) {
+         c.probeAttached = false;
+         ClosingReads(t, c, f, true, true);
+     },
+     "Transmitter programmed - Probe unattached", "gives \"Transmitter programmed - Probe attached\" at the claim"},
+    {"probe detached after the last answer",
+     [](JudgeTest& t, TestCable& c, TProgrammerForm& f) { ClosingReads(t, c, f, true, false); },
+     "Transmitter programmed - Probe attached", nullptr, true},
+    {"probe attached after the last answer",
+     [](JudgeTest& t, TestCable& c, TProgrammerForm& f) {
+         c.probeAttached = false;
+         ClosingReads(t, c, f, false, true);
+     },
+     "Transmitter programmed - Probe unattached", nullptr, true},
+    {"probe detached after the last answer, a threshold not held",
+     [](JudgeTest& t, TestCable& c, TProgrammerForm& f) {
+         ClosingReads(t, c, f, true, false);
+         c.first.SetFloat(sim::reg::ThreshHigh, 85.0f);
+     },
+     "Transmitter programmed - Probe attached", "the high threshold held by the window", true},
+    {"probe attached, its temperature reply lost on the line",
+     [](JudgeTest& t, TestCable& c, TProgrammerForm& f) { ClosingReads(t, c, f, true, true, true); },
+     "Transmitter programmed - Probe unattached", nullptr},
 };
 
 TEST_F(JudgeTest, TransmitterProgrammedIsHeldToEverySettingShownAndTheProbe)
@@ -207,6 +265,8 @@ TEST_F(JudgeTest, TransmitterProgrammedIsHeldToEverySettingShownAndTheProbe)
             EXPECT_EQ(Violations(), "");
         else
             EXPECT_NE(Violations().find(c.violation), std::string::npos) << Violations();
+        EXPECT_EQ(judge->Allowed().count(explore::AllowedOutcome::ProbeChangedAfterLastAnswer),
+                  c.probeChangedUnseen ? 1u : 0u);
     }
 }
 
@@ -370,7 +430,7 @@ TEST_F(JudgeTest, AnExceptionIsAViolationUnlessNamedAsAllowed)
 
     judge->ExceptionShown("'abc' is not a valid floating point value");
     EXPECT_EQ(judge->Violations().size(), 3u) << "only a refused value may reach the operator";
-    judge->RefusedValueTyped();
+    judge->RefusedValueTyped(explore::ThresholdBox::High);
     judge->ExceptionShown("'abc' is not a valid floating point value");
     EXPECT_EQ(judge->Violations().size(), 3u);
     judge->ExceptionShown("'abc' is not a valid floating point value");
@@ -419,6 +479,99 @@ TEST_F(JudgeTest, OnceSettledEveryValueShownIsTheTransmittersOwn)
     form->Marks->Mark(TSettingMarks::Supervision)->show();
     judge->JudgeShownValues();
     EXPECT_EQ(Violations(), "");
+}
+
+// A text a threshold box refused is excused in that box alone, and only
+// while the box holds it: once a number is put in its place, the box is
+// judged again, the same text come back included.
+struct RefusalCase {
+    const char* name;
+    // The box whose refused text the operator typed, and what follows.
+    explore::ThresholdBox refused;
+    std::function<void(JudgeTest&, TProgrammerForm&)> then;
+    // A fragment of the violation expected, or nothing.
+    const char* violation;
+};
+
+TEST_F(JudgeTest, ARefusedTextExcusesItsOwnBoxWhileItHoldsIt)
+{
+    using explore::ThresholdBox;
+    const auto nothing = [](JudgeTest&, TProgrammerForm&) {};
+    const auto empty = [](TEdit* TProgrammerForm::*box) {
+        return [box](JudgeTest&, TProgrammerForm& f) { (f.*box)->setText(""); };
+    };
+    const RefusalCase cases[] = {
+        {"the refused text kept in the high box", ThresholdBox::High, nothing, nullptr},
+        {"the refused text kept in the low box", ThresholdBox::Low, nothing, nullptr},
+        {"the low box showing no number beside a refusal in the high box", ThresholdBox::High,
+         empty(&TProgrammerForm::EditLow), "the low threshold shown (\"\""},
+        {"the high box showing no number beside a refusal in the low box", ThresholdBox::Low,
+         empty(&TProgrammerForm::EditHigh), "the high threshold shown (\"\""},
+        {"the high box emptied after its refused text", ThresholdBox::High, empty(&TProgrammerForm::EditHigh),
+         "the high threshold shown (\"\""},
+        {"the refused text back after a read put a number in its place", ThresholdBox::High,
+         [](JudgeTest& t, TProgrammerForm& f) {
+             t.ReadCompletely();
+             f.EditHigh->setText("abc");
+         },
+         "the high threshold shown (\"abc\""},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cable = TestCable{};
+        NewJudge();
+        ReadCompletely();
+        (c.refused == ThresholdBox::High ? form->EditHigh : form->EditLow)->setText("abc");
+        judge->RefusedValueTyped(c.refused);
+        c.then(*this, *form);
+        judge->JudgeShownValues();
+        if (c.violation == nullptr)
+            EXPECT_EQ(Violations(), "");
+        else
+            EXPECT_NE(Violations().find(c.violation), std::string::npos) << Violations();
+    }
+}
+
+// After each event the values shown are judged wherever the session is
+// settled (monitoring the transmitter on the line, its TXID shown), not only
+// once time has run on; elsewhere a read is still filling them in.
+struct AfterEventCase {
+    const char* name;
+    SessionState state;
+    // The TXID the window shows.
+    std::uint32_t shown;
+    // The supervision interval the window shows, in minutes.
+    const char* supervision;
+    bool violation;
+};
+
+TEST_F(JudgeTest, AfterEachEventTheValuesShownAreJudgedWhereTheSessionIsSettled)
+{
+    const int held = static_cast<int>(cable.first.Bits(sim::reg::SupInterval) / sim::value::CountsPerMinute);
+    const std::string heldText = (held < 10 ? "0" : "") + std::to_string(held);
+    ASSERT_NE(heldText, "10") << "the cases below show 10 as a value the transmitter does not hold";
+    const AfterEventCase cases[] = {
+        {"monitoring, every value the transmitter's", MONITORING_TEMP, First, heldText.c_str(), false},
+        {"monitoring, an interval the transmitter does not hold", MONITORING_TEMP, First, "10", true},
+        {"reading, the interval not read yet", READING_SUP_INTERVAL, First, "10", false},
+        {"monitoring with another TXID shown", MONITORING_TEMP, Other, "10", false},
+    };
+    for (const AfterEventCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cable = TestCable{};
+        NewJudge();
+        ReadCompletely();
+        form->EditTXID->setText(QString::number(c.shown));
+        form->StatusPanel0->setText(QString::fromUtf8(ConnectedText.data(), ConnectedText.size()));
+        form->SetState(c.state, 1000);
+        form->ComboBoxSupervision->setCurrentIndex(form->ComboBoxSupervision->findText(c.supervision));
+        ASSERT_EQ(form->ComboBoxSupervision->currentText().toStdString(), c.supervision);
+        judge->AfterEvent();
+        EXPECT_EQ(Violations().find("the supervision interval") != std::string::npos, c.violation) << Violations();
+        // The same fault met at the next event is reported once.
+        judge->AfterEvent();
+        EXPECT_EQ(judge->Violations().size(), c.violation ? 1u : 0u) << Violations();
+    }
 }
 
 // The record's rule: one row for every run begun that has ended or was left,
