@@ -398,6 +398,8 @@ void TProgrammerForm::AskFinalRead(FinalRead read)
     run_.finalRead = read;
     switch (read) {
     case FinalRead::Source:
+        // The closing reads begin: no probe has answered them yet.
+        run_.probeAnswered = false;
         Readings.TempSource = NoTempSource;
         RequestTempSource();
         break;
@@ -423,6 +425,8 @@ void TProgrammerForm::AskFinalRead(FinalRead read)
         break;
     case FinalRead::Temperature:
         Readings.CurrentTemp = NoTemperature;
+        run_.probeAnswered = false;
+        run_.sourceSwitchesAtTemperatureRead = sourceSwitches_;
         RequestTemperature();
         break;
     case FinalRead::Txid:
@@ -466,8 +470,17 @@ void TProgrammerForm::Success()
     const FinalRead read = run_.finalRead;
     if (read != FinalRead::Txid) {
         const bool probe = SelectedSensor() == Probe;
-        if (read == FinalRead::Temperature && Readings.CurrentTemp != NoTemperature)
-            ShowCurrentTemp();
+        if (read == FinalRead::Temperature && probe && sourceSwitches_ != run_.sourceSwitchesAtTemperatureRead) {
+            // The source was switched away and back while the probe's
+            // temperature was asked: what the switch cleared is asked again.
+            AskFinalRead(FinalRead::Temperature);
+            return;
+        }
+        if (read == FinalRead::Temperature) {
+            run_.probeAnswered = Readings.CurrentTemp != NoTemperature;
+            if (run_.probeAnswered)
+                ShowCurrentTemp();
+        }
         AskFinalRead(Answered(Readings, read) ? FollowingRead(read, probe) : FinalRead::Txid);
         return;
     }
@@ -486,7 +499,7 @@ void TProgrammerForm::Success()
     }
     std::string source = "Ambient";
     if (RadioGroupTempSensor->ItemIndex() != Ambient)
-        source = Readings.CurrentTemp != NoTemperature ? "Probe attached" : "Probe unattached";
+        source = run_.probeAnswered ? "Probe attached" : "Probe unattached";
     Report(Phrase(ProgrammedPhrase, " - " + source), true);
     RecordRunEnded();
     SetState(MONITORING_BEGIN, 5000);

@@ -46,4 +46,10 @@ struct ProgrammingRun {
     int writtenMeasurement = -1;
 
     FinalRead finalRead = FinalRead::None;
+    // The probe answered the run's closing temperature read: what the claim's
+    // suffix says, whatever the operator's source switches did to the
+    // temperature shown since.
+    bool probeAnswered = false;
+    // The window's count of source switches when that read was asked.
+    int sourceSwitchesAtTemperatureRead = 0;
 };

@@ -70,6 +70,11 @@ std::optional<Route> StoreRequestedRegister(TProgrammerForm& form)
     case REG_TEMP_AMBIENT: {
         if (!fits(6))
             return std::nullopt;
+        // As while monitoring: the temperature asked of the sensor no longer
+        // selected (the source switched while its reply was on its way) is
+        // not the selected sensor's.
+        if ((*reg == REG_TEMP_PROBE || *reg == REG_TEMP_AMBIENT) && *reg != TemperatureRegister(form.SelectedSensor()))
+            return std::nullopt;
         float& reading = *reg == REG_THRESH_HIGH  ? readings.ThreshHigh
                          : *reg == REG_THRESH_LOW ? readings.ThreshLow
                                                   : readings.CurrentTemp;

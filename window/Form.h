@@ -240,6 +240,10 @@ private:
     // then the threshold fields hold 0 while their boxes show 80 and 40, so
     // there are no settings of the window's own to keep.
     bool settingsReset_ = false;
+    // Counts the operator's switches of the temperature source, each of which
+    // clears the temperature shown: a run's closing read of the probe taken
+    // across one is asked again.
+    int sourceSwitches_ = 0;
     ProgrammingRun run_;
 };
 

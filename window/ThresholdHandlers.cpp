@@ -79,6 +79,7 @@ void TProgrammerForm::RadioGroupTempSensorClick(QObject* /*Sender*/)
     HighThreshold.ApplyLimits(NoOverride);
     LowThreshold.ApplyLimits(LowMaximum(HighThreshold));
     // A reading taken with the other sensor no longer applies.
+    ++sourceSwitches_;
     Readings.CurrentTemp = NoTemperature;
     EditCurrentTemp->setText(QString());
     LabelCurrentTempUnits->setText(QString());

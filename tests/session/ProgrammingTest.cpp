@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -402,6 +403,14 @@ TEST_F(ProgrammingActionsTest, OutcomeIsReportedAndMonitoringResumesAfterFiveSec
     }
 }
 
+// The probe selected, and held by the transmitter as a pair.
+void ProbeHeld(TProgrammerForm& f)
+{
+    Select(f, Probe);
+    f.Readings.TempSource = Probe;
+    f.Readings.ExternEnable = static_cast<std::int32_t>(ExternEnableValues[Probe]);
+}
+
 // The run ends by reading every setting back and the TXID last: both halves
 // of the source pair in every run, the probe's temperature only when the
 // probe is selected; a setting that does not come back cuts the reads short,
@@ -438,6 +447,35 @@ TEST_F(ProgrammingActionsTest, TheRunEndsByReadingEverySettingBackAndTheTxidLast
                  r.CurrentTemp = 71.5f;
          },
          {source, externEnable, high, low, supervision, measurement, "TX: 61 03 FC 60", TxidRequest},
+         "Transmitter programmed - Probe attached"},
+        // The operator's switches clear the temperature shown; the claim
+        // rests on the probe's answer to the run's own read all the same.
+        {"probe, the source switched away and back while the TXID is read",
+         ProbeHeld,
+         [this](DeviceReadings& r, const std::string& asked) {
+             if (asked == "TX: 61 03 FC 60")
+                 r.CurrentTemp = 71.5f;
+             if (asked == TxidRequest) {
+                 Select(*form, Ambient);
+                 Select(*form, Probe);
+             }
+         },
+         {source, externEnable, high, low, supervision, measurement, "TX: 61 03 FC 60", TxidRequest},
+         "Transmitter programmed - Probe attached"},
+        // Switched away and back once the probe had answered: the reading
+        // the switches cleared is asked again before the TXID.
+        {"probe, the source switched away and back after the probe answered",
+         ProbeHeld,
+         [this, asks = std::make_shared<int>(0)](DeviceReadings& r, const std::string& asked) {
+             if (asked != "TX: 61 03 FC 60")
+                 return;
+             r.CurrentTemp = 71.5f;
+             if ((*asks)++ == 0) {
+                 Select(*form, Ambient);
+                 Select(*form, Probe);
+             }
+         },
+         {source, externEnable, high, low, supervision, measurement, "TX: 61 03 FC 60", "TX: 61 03 FC 60", TxidRequest},
          "Transmitter programmed - Probe attached"},
         {"the low threshold does not come back", [](TProgrammerForm&) {},
          [](DeviceReadings& r, const std::string& asked) {

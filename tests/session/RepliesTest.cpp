@@ -214,6 +214,8 @@ TEST_F(ReplyRoutingTest, TheRunsChecksTakeTheReplyToTheRegisterAsked)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.frame) + " in " + StateNames[c.state] + " after asking for " +
                      std::to_string(c.asked));
+        // The probe's temperature is asked with the probe selected.
+        form->RadioGroupTempSensor->SetItemIndex(c.asked == REG_TEMP_PROBE ? Probe : Ambient);
         form->Readings = Untouched();
         form->Framer.SendReadRequest(c.asked);
         form->SetState(c.state, StateInterval);
@@ -230,21 +232,36 @@ TEST_F(ReplyRoutingTest, TheRunsChecksTakeTheReplyToTheRegisterAsked)
     }
 }
 
-// Monitoring asked the built-in sensor, the operator switched to the probe
-// before the reply came: the reply is not shown as the probe's temperature.
+// Monitoring, or a run's closing read, asked one sensor and the operator
+// switched to the other before the reply came: the reply is not shown as the
+// selected sensor's temperature.
 TEST_F(ReplyRoutingTest, ATemperatureOfTheSensorNoLongerSelectedIsNotTaken)
 {
-    form->Readings = Untouched();
-    form->Framer.SendReadRequest(REG_TEMP_AMBIENT);
-    form->SetState(MONITORING_TEMP, StateInterval);
-    form->TimerTick->SetEnabled(false);
-    form->RadioGroupTempSensor->SetItemIndex(Probe);
-    const float before = form->Readings.CurrentTemp;
+    struct SwitchCase {
+        SessionState state;
+        std::uint8_t asked;
+        TempSensor switchedTo;
+        const char* reply;
+    };
+    const SwitchCase cases[] = {
+        {MONITORING_TEMP, REG_TEMP_AMBIENT, Probe, "61 06 00 00 91 42 3A"},
+        {SUCCESS, REG_TEMP_PROBE, Ambient, "61 06 00 00 88 42 31"},
+    };
+    for (const SwitchCase& c : cases) {
+        SCOPED_TRACE(StateNames[c.state]);
+        form->RadioGroupTempSensor->SetItemIndex(c.switchedTo == Probe ? Ambient : Probe);
+        form->Readings = Untouched();
+        form->Framer.SendReadRequest(c.asked);
+        form->SetState(c.state, StateInterval);
+        form->TimerTick->SetEnabled(false);
+        form->RadioGroupTempSensor->SetItemIndex(c.switchedTo);
+        const float before = form->Readings.CurrentTemp;
 
-    Deliver("61 06 00 00 91 42 3A");
+        Deliver(c.reply);
 
-    EXPECT_EQ(form->Readings.CurrentTemp, before);
-    EXPECT_FALSE(form->TimerTick->Enabled());
+        EXPECT_EQ(form->Readings.CurrentTemp, before);
+        EXPECT_FALSE(form->TimerTick->Enabled());
+    }
 }
 
 TEST_F(ReplyRoutingTest, NotANumberThresholdIsStoredAsReceived)
