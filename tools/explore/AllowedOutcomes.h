@@ -19,6 +19,7 @@ enum class AllowedOutcome {
     ReadAcrossSwapInAStep,
     WrittenAcrossSwapInAStep,
     ProbeChangedAfterLastAnswer,
+    MarksAfterFailedAcrossPutBack,
 };
 
 struct AllowedOutcomeText {
@@ -27,7 +28,7 @@ struct AllowedOutcomeText {
     std::string_view why;
 };
 
-constexpr std::array<AllowedOutcomeText, 9> AllowedOutcomes{{
+constexpr std::array<AllowedOutcomeText, 10> AllowedOutcomes{{
     {AllowedOutcome::UpdateWhileScanStartsOver, "update-while-scan-starts-over",
      "\"Update Transmitter\" was pressed after the session had turned back to port discovery (\"Read "
      "Transmitter\", a reply that came too late, a lost line) and before the scan recognised the transmitter "
@@ -62,11 +63,18 @@ constexpr std::array<AllowedOutcomeText, 9> AllowedOutcomes{{
      "TXID check finds it and ends \"programming not confirmed\". Only this one write goes astray, and no "
      "\"Transmitter programmed\" is excused."},
     {AllowedOutcome::ProbeChangedAfterLastAnswer, "probe-changed-after-last-answer",
-     "The probe was attached or detached after the transmitter had answered the run's last request before its "
-     "claim (the TXID read that confirms it): while that reply was on its way, or in the window's 1 ms step from "
-     "the reply to the claim. The suffix says what the probe was at that answer; nothing the transmitter sent "
-     "could tell any program of the change before it claimed. Only the suffix is excused: the claim's TXID and "
-     "every register are judged at the claim as always."},
+     "The probe was attached or detached after the transmitter had answered the run's temperature read (or its "
+     "last request before the claim, the TXID read that confirms it): while a reply was on its way, between the "
+     "two reads, or in the window's 1 ms step to the claim. The suffix says what the probe was at the run's own "
+     "temperature read; the TXID read that ends the run confirms the transmitter, not its probe, and any read "
+     "after it would leave the same gap. Only the suffix is excused: the claim's TXID and every register are "
+     "judged at the claim as always."},
+    {AllowedOutcome::MarksAfterFailedAcrossPutBack, "marks-after-failed-across-put-back",
+     "A run ended \"DEVICE FAILED\" because another transmitter, put on and taken off again during it, answered "
+     "a read-back: its value is what the window last read of that setting, so until the next read the marks "
+     "compare the window's settings with it rather than with what the transmitter on the line holds. A read-back "
+     "carries no TXID, so no program could tell; \"Update Transmitter\" confirms the TXID and reads every "
+     "setting back before it claims anything, and no \"Transmitter programmed\" is excused."},
 }};
 
 constexpr const AllowedOutcomeText& TextOf(AllowedOutcome outcome)

@@ -43,11 +43,11 @@ Enumeration::Enumeration(Explorer& explorer, std::ostream& report, std::ostream&
 {
 }
 
-void Enumeration::Explore(const std::vector<SessionState>& starts, int depth)
+void Enumeration::Explore(const std::vector<Start>& starts, int depth)
 {
     began_ = RealClock::now();
     lastProgress_ = began_;
-    for (const SessionState start : starts) {
+    for (const Start& start : starts) {
         WalkFrom(start, static_cast<std::size_t>(depth));
         ShowProgress(start);
     }
@@ -57,7 +57,7 @@ void Enumeration::Explore(const std::vector<SessionState>& starts, int depth)
 // Records arrive in the order the walk finishes the sequences (the reuse
 // walk's longer before their beginnings); the violating ones are reported
 // once the start state is done, in the order the fresh walk meets them.
-void Enumeration::WalkFrom(SessionState start, std::size_t depth)
+void Enumeration::WalkFrom(const Start& start, std::size_t depth)
 {
     const auto take = [&](WalkRecord&& record) {
         Take(std::move(record), start);
@@ -69,7 +69,7 @@ void Enumeration::WalkFrom(SessionState start, std::size_t depth)
     ReportViolating();
 }
 
-void Enumeration::Take(WalkRecord&& record, SessionState start)
+void Enumeration::Take(WalkRecord&& record, const Start& start)
 {
     switch (record.kind) {
     case WalkRecord::Kind::Judged: Count(record.sequence, record.outcome); break;
@@ -95,10 +95,10 @@ void Enumeration::Count(const Sequence& sequence, const Outcome& outcome)
     }
 }
 
-void Enumeration::ReportLeadFailed(SessionState start)
+void Enumeration::ReportLeadFailed(const Start& start)
 {
     ++figures_.leadFailures;
-    report_ << "LEAD FAILED: the session did not reach " << StateNames[start] << "\n";
+    report_ << "LEAD FAILED: the session did not reach " << StartName(start) << "\n";
 }
 
 void Enumeration::ReportLost(const Sequence& sequence, const std::string& how)
@@ -127,7 +127,7 @@ void Enumeration::ReportViolating()
     violating_.clear();
 }
 
-void Enumeration::ShowProgress(SessionState start)
+void Enumeration::ShowProgress(const Start& start)
 {
     const auto now = RealClock::now();
     if (now - lastProgress_ < ProgressEvery)
@@ -138,7 +138,7 @@ void Enumeration::ShowProgress(SessionState start)
               << figures_.violating << " violating";
     if (figures_.lost > 0)
         progress_ << ", " << figures_.lost << " lost";
-    progress_ << "; at " << StateNames[start] << "\n"
+    progress_ << "; at " << StartName(start) << "\n"
               << std::flush;
 }
 

@@ -48,7 +48,7 @@ public:
 
     Enumeration(Explorer& explorer, std::ostream& report, std::ostream& progress, Walk walk);
 
-    void Explore(const std::vector<SessionState>& starts, int depth);
+    void Explore(const std::vector<Start>& starts, int depth);
     const Figures& Totals() const { return figures_; }
     void PrintTotals(int depth, std::size_t startCount) const;
 
@@ -58,13 +58,13 @@ private:
         std::vector<std::string> violations;
     };
 
-    void WalkFrom(SessionState start, std::size_t depth);
-    void Take(WalkRecord&& record, SessionState start);
+    void WalkFrom(const Start& start, std::size_t depth);
+    void Take(WalkRecord&& record, const Start& start);
     void Count(const Sequence& sequence, const Outcome& outcome);
-    void ReportLeadFailed(SessionState start);
+    void ReportLeadFailed(const Start& start);
     void ReportLost(const Sequence& sequence, const std::string& how);
     void ReportViolating();
-    void ShowProgress(SessionState start);
+    void ShowProgress(const Start& start);
 
     Explorer& explorer_;
     std::ostream& report_;

@@ -196,16 +196,18 @@ void ExploredSession::ChangeEverySetting()
 // the product-type reply and the way to FAILED the first read-back. For a
 // programming state, the settings change and "Update Transmitter" is pressed
 // once the transmitter has been read, before monitoring asks anything.
-bool ExploredSession::Lead(SessionState start)
+bool ExploredSession::Lead(const Start& start)
 {
-    const bool programming = start >= CHECKING;
+    const bool programming = start.state >= CHECKING;
     bool updatePressed = false;
+    int ticksInPlace = 0;
     for (int step = 0; step < LeadSteps; ++step) {
         const SessionState state = State();
-        if (state == start)
+        if (state == start.state && ticksInPlace == start.entry - 1)
             return true;
         if (line_->HasAwaited()) {
-            if ((start == SCAN_NEXT && state == READING_PTI) || (start == FAILED && state == VERIFYING_TEMP_SOURCE))
+            if ((start.state == SCAN_NEXT && state == READING_PTI) ||
+                (start.state == FAILED && state == VERIFYING_TEMP_SOURCE))
                 line_->LoseAwaited();
             else
                 line_->DeliverWhole();
@@ -219,10 +221,34 @@ bool ExploredSession::Lead(SessionState start)
             Settle();
             continue;
         }
+        const bool inStart = state == start.state;
         if (!FireTimer())
             return false;
+        if (inStart) {
+            // The state's tick stays, its request out; one that leaves
+            // before the entry asked for has no such entry.
+            if (State() != start.state)
+                return false;
+            ++ticksInPlace;
+        }
     }
     return false;
+}
+
+int ExploredSession::TicksInPlace(SessionState state)
+{
+    if (!Lead(Start{state}))
+        return 0;
+    int ticks = 0;
+    for (; ticks < MaxTicksInPlace; ++ticks) {
+        if (!FireTimer() || State() != state)
+            break;
+        if (line_->HasAwaited()) {
+            line_->DeliverWhole();
+            Settle();
+        }
+    }
+    return ticks;
 }
 
 // The first transmitter, or the other one, goes on the cable; what the one

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "session/SessionState.h"
+#include "tools/explore/Sequence.h"
 #include "tools/explore/Events.h"
 #include "tools/explore/Judge.h"
 #include "tools/explore/ScriptedLine.h"
@@ -38,8 +39,12 @@ public:
     ExploredSession& operator=(const ExploredSession&) = delete;
 
     // Leads a fresh window into start with a sound transmitter answering at
-    // once; false when the state was not reached.
-    bool Lead(SessionState start);
+    // once; false when the state, or its entry, was not reached.
+    bool Lead(const Start& start);
+    // On a fresh window led into the state: how many of its ticks in a row
+    // stay in it (each sending a request), its replies arriving whole.
+    int TicksInPlace(SessionState state);
+    static constexpr int MaxTicksInPlace = 16;
     // Lets the event happen; false when it cannot happen now (no reply to
     // arrive, no wait running, the cable already so).
     bool Apply(Event event);

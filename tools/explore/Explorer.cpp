@@ -56,6 +56,20 @@ void Explorer::EndSession(std::unique_ptr<ExploredSession> session)
     session.reset();
 }
 
+std::vector<Start> Explorer::Starts()
+{
+    std::vector<Start> starts;
+    for (int number = 0; number < SessionStateCount; ++number) {
+        const auto state = static_cast<SessionState>(number);
+        auto session = NewSession();
+        const int ticks = session->TicksInPlace(state);
+        EndSession(std::move(session));
+        for (int entry = 1; entry <= ticks + 1; ++entry)
+            starts.push_back(Start{state, entry});
+    }
+    return starts;
+}
+
 Outcome Explorer::OutcomeOf(const ExploredSession& session)
 {
     Outcome outcome;

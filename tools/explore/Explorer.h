@@ -51,6 +51,9 @@ public:
     void EndSession(std::unique_ptr<ExploredSession> session);
     // What the session has come to so far.
     static Outcome OutcomeOf(const ExploredSession& session);
+    // Every start: each state's first entry, and each later entry of a state
+    // that ticks in place (a run's TXID confirmations, its closing reads).
+    std::vector<Start> Starts();
 
 private:
     drive::ManualClock& clock_;

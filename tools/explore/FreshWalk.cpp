@@ -34,7 +34,7 @@ bool PassedOver(const DeadEnds& deadEnds, const std::vector<Event>& events, std:
 // An odometer over the events, the last place turning fastest; passing over
 // at place k turns place k and sets the places after it back. False when the
 // start state was not reached.
-bool WalkLength(Explorer& explorer, SessionState start, std::size_t length, DeadEnds& deadEnds,
+bool WalkLength(Explorer& explorer, const Start& start, std::size_t length, DeadEnds& deadEnds,
                 const std::function<void(WalkRecord&&)>& take)
 {
     const std::size_t kinds = AllEvents.size();
@@ -79,7 +79,7 @@ bool WalkLength(Explorer& explorer, SessionState start, std::size_t length, Dead
 
 }  // namespace
 
-void WalkFresh(Explorer& explorer, SessionState start, std::size_t depth,
+void WalkFresh(Explorer& explorer, const Start& start, std::size_t depth,
                const std::function<void(WalkRecord&&)>& take)
 {
     DeadEnds deadEnds;

@@ -20,7 +20,7 @@ class Explorer;
 // every longer sequence with that beginning is passed over, as it would end
 // at the same event. It shares nothing between sequences, so it is the walk
 // the reuse walk is held to.
-void WalkFresh(Explorer& explorer, SessionState start, std::size_t depth,
+void WalkFresh(Explorer& explorer, const Start& start, std::size_t depth,
                const std::function<void(WalkRecord&&)>& take);
 
 }  // namespace explore

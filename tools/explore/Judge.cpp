@@ -114,6 +114,7 @@ void Judge::CableEndChanged(bool inStep)
 
 void Judge::RunBegins()
 {
+    readBackAcrossPutBack_ = false;
     lineFaultsAtRunStart_ = line_.LineFaults();
     changedDuringRun_ = false;
     temperatureAskedInRun_ = false;
@@ -257,9 +258,14 @@ void Judge::JudgeProbeSuffix(const std::string& message)
     const std::string expected = suffix(attachedAtClaim);
     if (message == expected)
         return;
-    if (attachedAtClaim != probeAtLatestRequest_ && message == suffix(probeAtLatestRequest_)) {
-        allowed_.insert(AllowedOutcome::ProbeChangedAfterLastAnswer);
-        return;
+    // The transmitter answers as a request arrives: the probe as the run's
+    // temperature request, or its last request, found it is all a program
+    // whose reads end with the TXID can know.
+    for (const bool attachedWhenAnswered : {probeAtLatestRequest_, probeAttachedWhenAsked_}) {
+        if (attachedAtClaim != attachedWhenAnswered && message == suffix(attachedWhenAnswered)) {
+            allowed_.insert(AllowedOutcome::ProbeChangedAfterLastAnswer);
+            return;
+        }
     }
     Violation("\"" + message + "\" where the probe's state gives \"" + expected + "\" at the claim");
 }
@@ -270,6 +276,10 @@ void Judge::JudgeProbeSuffix(const std::string& message)
 // so, unless the one read is back on the line by the time it asks.
 void Judge::JudgeDeviceFailed()
 {
+    // Its read-backs may have come from a transmitter put on and taken off
+    // again during it, whatever else went wrong.
+    if (changedDuringRun_)
+        readBackAcrossPutBack_ = true;
     if (line_.LineFaults() != lineFaultsAtRunStart_)
         return;
     // The writes of the run's transmitter, or of the one on the line now,
@@ -293,6 +303,7 @@ void Judge::JudgeDeviceFailed()
 
 void Judge::JudgeTransmitterRead()
 {
+    readBackAcrossPutBack_ = false;
     const auto on = cable_.TxidOnLine();
     if (readFrom_.size() != 1 || !on || *readFrom_.begin() != *on) {
         readCompletelyFrom_.reset();
@@ -458,8 +469,13 @@ void Judge::JudgeMarks(const sim::RegisterBank& bank)
          minutes(sim::reg::MeasInterval) != ListMinutes(form_.ComboBoxMeasurement)},
     };
     for (const auto& s : settings) {
-        if (s.differs && form_.Marks->Mark(s.setting)->isHidden())
-            ViolationOnce(std::string("the window shows ") + s.name +
+        if (!s.differs || !form_.Marks->Mark(s.setting)->isHidden())
+            continue;
+        if (readBackAcrossPutBack_) {
+            allowed_.insert(AllowedOutcome::MarksAfterFailedAcrossPutBack);
+            continue;
+        }
+        ViolationOnce(std::string("the window shows ") + s.name +
                       " other than the transmitter on the line holds, without its mark");
     }
 }

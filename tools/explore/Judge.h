@@ -149,6 +149,10 @@ private:
     // cable's end changed since it began.
     int lineFaultsAtRunStart_ = 0;
     bool changedDuringRun_ = false;
+    // The last run failed on a read-back another transmitter answered, put on
+    // and taken off again during it: until the next read or run, the marks
+    // rest on that read-back.
+    bool readBackAcrossPutBack_ = false;
     // The cable's end changed in a 1 ms step: during the read under way, and
     // since the latest TXID request (which confirms the transmitter).
     bool stepChangeInRead_ = false;

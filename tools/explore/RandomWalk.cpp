@@ -38,7 +38,7 @@ std::uint64_t Mixed(std::uint64_t value)
 }  // namespace
 
 RandomWalk::RandomWalk(Explorer& explorer, std::ostream& report, std::ostream& progress)
-    : explorer_(explorer), report_(report), progress_(progress)
+    : explorer_(explorer), starts_(explorer.Starts()), report_(report), progress_(progress)
 {
 }
 
@@ -72,16 +72,16 @@ void RandomWalk::Run(const Settings& settings)
 void RandomWalk::WalkOnce(const Settings& settings, std::size_t walk)
 {
     std::mt19937_64 random = Generator(settings.seed, walk);
-    std::uniform_int_distribution<int> states(0, SessionStateCount - 1);
+    std::uniform_int_distribution<std::size_t> starts(0, starts_.size() - 1);
     std::uniform_int_distribution<std::size_t> events(0, AllEvents.size() - 1);
     std::bernoulli_distribution timeRunsOn(0.25);
 
-    Sequence sequence{static_cast<SessionState>(states(random)), {}};
+    Sequence sequence{starts_[starts(random)], {}};
     auto session = explorer_.NewSession();
     if (!session->Lead(sequence.start)) {
         explorer_.EndSession(std::move(session));
         ++figures_.leadFailures;
-        report_ << "LEAD FAILED: the session did not reach " << StateNames[sequence.start] << "\n";
+        report_ << "LEAD FAILED: the session did not reach " << StartName(sequence.start) << "\n";
         return;
     }
     for (std::size_t draw = 0; sequence.events.size() < settings.length && draw < DrawsPerEvent * settings.length;

@@ -61,6 +61,8 @@ private:
     void WalkOnce(const Settings& settings, std::size_t walk);
 
     Explorer& explorer_;
+    // Where walks start, each drawn alike.
+    std::vector<Start> starts_;
     std::ostream& report_;
     std::ostream& progress_;
     Figures figures_;

@@ -11,7 +11,7 @@ ReuseWalk::ReuseWalk(Explorer& explorer, std::size_t depth, Take take)
 {
 }
 
-void ReuseWalk::Walk(SessionState start)
+void ReuseWalk::Walk(const Start& start)
 {
     Sequence sequence{start, {}};
     if (auto session = LeadInto(sequence))

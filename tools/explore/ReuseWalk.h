@@ -28,7 +28,7 @@ public:
 
     ReuseWalk(Explorer& explorer, std::size_t depth, Take take);
 
-    void Walk(SessionState start);
+    void Walk(const Start& start);
 
 private:
     void Node(Sequence& sequence, std::unique_ptr<ExploredSession> session);

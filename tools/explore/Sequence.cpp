@@ -12,11 +12,38 @@ std::optional<SessionState> StateNamed(std::string_view name)
     return std::nullopt;
 }
 
+std::string StartName(const Start& start)
+{
+    std::string name = StateNames[start.state];
+    if (start.entry > 1) {
+        name += '#';
+        name += std::to_string(start.entry);
+    }
+    return name;
+}
+
+std::optional<Start> StartNamed(std::string_view name)
+{
+    const auto hash = name.find('#');
+    const auto state = StateNamed(name.substr(0, hash));
+    if (!state)
+        return std::nullopt;
+    if (hash == std::string_view::npos)
+        return Start{*state};
+    const std::string_view digits = name.substr(hash + 1);
+    if (digits.empty() || digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    const int entry = std::stoi(std::string(digits));
+    if (entry < 2)
+        return std::nullopt;
+    return Start{*state, entry};
+}
+
 std::string SequenceText(const Sequence& sequence)
 {
     // Appended piece by piece: GCC 12 at -O2 misreads a temporary's
     // concatenation as an overlapping copy.
-    std::string text = StateNames[sequence.start];
+    std::string text = StartName(sequence.start);
     text += ':';
     for (std::size_t i = 0; i < sequence.events.size(); ++i) {
         if (i != 0)
@@ -31,7 +58,7 @@ std::optional<Sequence> ParseSequence(std::string_view text)
     const auto colon = text.find(':');
     if (colon == std::string_view::npos)
         return std::nullopt;
-    const auto start = StateNamed(text.substr(0, colon));
+    const auto start = StartNamed(text.substr(0, colon));
     if (!start)
         return std::nullopt;
     Sequence sequence{*start, {}};
@@ -54,7 +81,11 @@ std::optional<Sequence> ParseSequence(std::string_view text)
 
 std::string InWords(const Sequence& sequence)
 {
-    std::string words = "  from " + StateNames[sequence.start] + ", reached as a real session reaches it:\n";
+    std::string words = "  from " + StartName(sequence.start);
+    if (sequence.start.entry > 1)
+        words += " (after " + std::to_string(sequence.start.entry - 1) + " of its ticks in place, the last one's reply "
+                 "not yet arrived)";
+    words += ", reached as a real session reaches it:\n";
     for (std::size_t i = 0; i < sequence.events.size(); ++i)
         words += "  " + std::to_string(i + 1) + ". " + Describe(sequence.events[i]) + "\n";
     words += "  then time runs on, the transmitter answering every request\n";

@@ -11,9 +11,24 @@
 
 namespace explore {
 
+// Where a sequence starts: a state reached as a real session reaches it, at
+// its first entry, or (entry 2, 3, ...) once the state has ticked entry - 1
+// times in place, each tick's request out and its reply not yet arrived: a
+// run's second TXID confirmation, its third closing read.
+struct Start {
+    Start(SessionState s = SCAN_BEGIN, int e = 1) : state(s), entry(e) {}
+    SessionState state;
+    int entry;
+    friend bool operator==(const Start&, const Start&) = default;
+};
+
+// "SUCCESS" for a first entry, "SUCCESS#3" for a later one, and back.
+std::string StartName(const Start& start);
+std::optional<Start> StartNamed(std::string_view name);
+
 // A state to start from and the events that follow, one after the other.
 struct Sequence {
-    SessionState start = SCAN_BEGIN;
+    Start start;
     std::vector<Event> events;
 };
 

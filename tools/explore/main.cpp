@@ -37,7 +37,7 @@ int Replay(explore::Explorer& explorer, const explore::Sequence& sequence)
     const explore::Outcome outcome = explorer.Try(sequence);
     std::cout << explore::InWords(sequence);
     if (!outcome.led) {
-        std::cout << "the session did not reach " << StateNames[sequence.start] << "\n";
+        std::cout << "the session did not reach " << explore::StartName(sequence.start) << "\n";
         return LeadFailed;
     }
     std::cout << "the window's trace, latest messages:\n";
@@ -75,9 +75,11 @@ int main(int argc, char** argv)
                             "Runs every short sequence of events from every session state of the KW3608 "
                             "Programmer against a simulated transmitter.");
     const QCommandLineOption depthOption("depth", "Events per sequence, at most; 1 to 8 (default 3).", "N", "3");
-    const QCommandLineOption fromOption("from", "Start only from this state (its name, e.g. CHECKING).", "STATE");
+    const QCommandLineOption fromOption(
+        "from", "Start only from this state (its name, e.g. CHECKING, or SUCCESS#3 for a later entry).", "STATE");
     const QCommandLineOption shareOption(
-        "share", "Take only the start states whose number modulo M is K (for runs spread over machines).", "K/M");
+        "share", "Take only the start states whose place in the list modulo M is K (for runs spread over machines).",
+        "K/M");
     const QCommandLineOption replayOption(
         "replay", "Replay one sequence, START:event,event,... as a violation report gives it.", "SEQUENCE");
     const QCommandLineOption walkOption(
@@ -94,13 +96,12 @@ int main(int argc, char** argv)
     const QCommandLineOption walksOption("walks", "Stop the random walk after this many walks.", "N");
     line.Parse(app, {depthOption, fromOption, shareOption, replayOption, walkOption, listOption,
                      randomOption, seedOption, lengthOption, walksOption});
+    explore::Explorer explorer(*clock);
     if (line.IsSet(listOption)) {
-        for (const std::string& name : StateNames)
-            std::cout << name << "\n";
+        for (const explore::Start& start : explorer.Starts())
+            std::cout << explore::StartName(start) << "\n";
         return 0;
     }
-
-    explore::Explorer explorer(*clock);
     if (line.IsSet(replayOption)) {
         const auto sequence = explore::ParseSequence(line.Text(replayOption));
         if (!sequence)
@@ -129,14 +130,16 @@ int main(int argc, char** argv)
     }
 
     const int depth = static_cast<int>(line.WholeNumber(depthOption, 1, MaxDepth, "a number of events"));
-    std::vector<SessionState> starts;
-    for (int state = 0; state < SessionStateCount; ++state)
-        starts.push_back(static_cast<SessionState>(state));
+    std::vector<explore::Start> starts;
     if (line.IsSet(fromOption)) {
-        const auto state = explore::StateNamed(line.Text(fromOption));
-        if (!state)
-            line.Fail("--from \"" + line.Text(fromOption) + "\" is not the name of a session state.");
-        starts = {*state};
+        const auto start = explore::StartNamed(line.Text(fromOption));
+        if (!start)
+            line.Fail("--from \"" + line.Text(fromOption) +
+                      "\" is not the name of a start state (a session state, or one with #N as --list-states "
+                      "gives it).");
+        starts = {*start};
+    } else {
+        starts = explorer.Starts();
     }
     if (line.IsSet(shareOption)) {
         const std::string share = line.Text(shareOption);
@@ -146,7 +149,11 @@ int main(int argc, char** argv)
         const long parts = slash == std::string::npos ? 0 : std::strtol(share.c_str() + slash + 1, nullptr, 10);
         if (end != share.c_str() + slash || parts < 1 || part < 0 || part >= parts)
             line.Fail("--share \"" + share + "\" is not K/M with 0 <= K < M.");
-        std::erase_if(starts, [&](SessionState state) { return state % parts != part; });
+        std::vector<explore::Start> shared;
+        for (std::size_t i = 0; i < starts.size(); ++i)
+            if (static_cast<long>(i % static_cast<std::size_t>(parts)) == part)
+                shared.push_back(starts[i]);
+        starts = std::move(shared);
     }
 
     auto walk = explore::Enumeration::Walk::Reuse;

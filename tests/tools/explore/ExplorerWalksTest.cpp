@@ -1,4 +1,4 @@
-// The explorer's walks, run as the program, come to the same figures.
+// The explorer's walks, run as the program, come to the same figures, from start states that include a run's every request.
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -72,8 +73,42 @@ TEST_P(ExplorerWalksTest, BothWalksComeToTheSameFigures)
     EXPECT_EQ(Figures(reuse.report).toStdString(), figures.toStdString());
 }
 
-// A programming state, ones where allowed outcomes are met, and monitoring.
+// A programming state, ones where allowed outcomes are met, monitoring, and
+// later entries of states that tick in place: a TXID confirmation and a
+// closing read.
 INSTANTIATE_TEST_SUITE_P(StartStates, ExplorerWalksTest,
-                         ::testing::Values("CHECKING", "VERIFYING_TEMP_SOURCE", "SUCCESS", "MONITORING_TEMP"));
+                         ::testing::Values("CHECKING", "VERIFYING_TEMP_SOURCE", "SUCCESS", "MONITORING_TEMP",
+                                           "PREPARE_TEMP_THRESH_LOW#2", "SUCCESS#5"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '#', '_');
+                             return name;
+                         });
+
+// The start states: every state's first entry once, and a later entry for
+// every request a run sends from a state it stays in: each TXID confirmation
+// before a write but the first, the eight closing reads of a run to the probe
+// (six settings, the probe's temperature, the TXID), the failed run's TXID.
+TEST(ExplorerStartsTest, ReachEveryRequestARunSends)
+{
+    const ExplorerRun listed = Explore({"--list-states"});
+    ASSERT_EQ(listed.exitCode, 0) << listed.report.toStdString();
+    const QStringList starts = listed.report.split('\n', Qt::SkipEmptyParts);
+    QStringList once = starts;
+    EXPECT_EQ(once.removeDuplicates(), 0) << "a start state listed twice";
+    QStringList expectedLater;
+    for (const char* confirmed : {"PREPARE_TEMP_EXTERN_ENABLE", "PREPARE_TEMP_THRESH_HIGH", "PREPARE_TEMP_THRESH_LOW",
+                                  "PREPARE_SUP_INTERVAL", "PREPARE_MEAS_INTERVAL", "FAILED"})
+        expectedLater << QString(confirmed) + "#2";
+    for (int read = 2; read <= 9; ++read)
+        expectedLater << "SUCCESS#" + QString::number(read);
+    for (const QString& later : expectedLater)
+        EXPECT_TRUE(starts.contains(later)) << later.toStdString() << " is not a start state";
+    EXPECT_FALSE(starts.contains("SUCCESS#10"));
+    EXPECT_FALSE(starts.contains("PREPARE_TEMP_SOURCE#2")) << "the run's first write follows CHECKING's own TXID";
+    const auto firstEntries =
+        std::count_if(starts.begin(), starts.end(), [](const QString& start) { return !start.contains('#'); });
+    EXPECT_EQ(firstEntries, 34);
+}
 
 }  // namespace

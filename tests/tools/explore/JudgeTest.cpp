@@ -222,18 +222,18 @@ const ClaimCase ClaimCases[] = {
          t.ShowInWindow(c.first);
      },
      "Transmitter programmed - Probe attached", "read before the run"},
-    // The suffix is the probe's at the claim: a change a program could
-    // have seen by asking the temperature last is a false suffix; one after
-    // the transmitter's last answer is not, and excuses no register.
+    // The suffix is the probe's at the claim, but for a change after the
+    // transmitter answered the run's temperature read, which no read that
+    // ends with the TXID can see; that excuses no register.
     {"probe detached after its temperature read, before the TXID read",
      [](JudgeTest& t, TestCable& c, TProgrammerForm& f) { ClosingReads(t, c, f, false, false); },
-     "Transmitter programmed - Probe attached", "gives \"Transmitter programmed - Probe unattached\" at the claim"},
+     "Transmitter programmed - Probe attached", nullptr, true},
     {"probe attached after a silent temperature request, before the TXID read",
      [](JudgeTest& t, TestCable& c, TProgrammerForm& f) {
          c.probeAttached = false;
          ClosingReads(t, c, f, true, true);
      },
-     "Transmitter programmed - Probe unattached", "gives \"Transmitter programmed - Probe attached\" at the claim"},
+     "Transmitter programmed - Probe unattached", nullptr, true},
     {"probe detached after the last answer",
      [](JudgeTest& t, TestCable& c, TProgrammerForm& f) { ClosingReads(t, c, f, true, false); },
      "Transmitter programmed - Probe attached", nullptr, true},

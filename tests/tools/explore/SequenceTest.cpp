@@ -18,6 +18,8 @@ TEST(SequenceTest, TextGivesBackTheSequenceItWasMadeFrom)
         {MONITORING_TEMP, {Event::UpdatePressed, Event::TimerFires, Event::LateReply}},
         {FAILED, {Event::PortVanishes, Event::PortComesBack, Event::ReplySplit, Event::Nak}},
         {CHECKING, {Event::OtherTransmitterPutOn, Event::FirstTransmitterPutBack, Event::TransmitterTakenOff}},
+        {explore::Start{SUCCESS, 9}, {Event::ProbeDetached}},
+        {explore::Start{PREPARE_SUP_INTERVAL, 2}, {}},
     };
     for (const explore::Sequence& sequence : sequences) {
         const std::string text = explore::SequenceText(sequence);
@@ -30,12 +32,16 @@ TEST(SequenceTest, TextGivesBackTheSequenceItWasMadeFrom)
     }
     EXPECT_EQ(explore::SequenceText({MONITORING_TEMP, {Event::UpdatePressed, Event::TimerFires}}),
               "MONITORING_TEMP:update,timer");
+    EXPECT_EQ(explore::SequenceText({explore::Start{SUCCESS, 3}, {Event::ReplyLost}}), "SUCCESS#3:lost");
 }
 
-TEST(SequenceTest, AnUnknownStateOrEventIsRefused)
+TEST(SequenceTest, AnUnknownStateEntryOrEventIsRefused)
 {
+    // A later entry is #2 or more, in digits; the first has no number.
     for (const char* text : {"", "MONITORING_TEMP", "MONITORING:timer", "monitoring_temp:timer",
-                             "CHECKING:timer,", "CHECKING:timer,,whole", "CHECKING:Timer", "CHECKING:timer;whole"}) {
+                             "CHECKING:timer,", "CHECKING:timer,,whole", "CHECKING:Timer", "CHECKING:timer;whole",
+                             "SUCCESS#:timer", "SUCCESS#1:timer", "SUCCESS#0:timer", "SUCCESS#x:timer",
+                             "SUCCESS#-2:timer", "SUCCESS#1000:timer"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(explore::ParseSequence(text).has_value());
     }
