@@ -241,12 +241,6 @@ bool PortOpening::WaitClosed(int ms)
     return changed_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return closed_; });
 }
 
-bool PortOpening::Closed() const
-{
-    const std::lock_guard lock(mutex_);
-    return closed_;
-}
-
 void PortOpening::WaitClosedForever()
 {
     std::unique_lock lock(mutex_);

@@ -70,7 +70,6 @@ public:
     // Waits up to ms for the close to end; true when it has (or nothing is
     // open).
     bool WaitClosed(int ms);
-    bool Closed() const;
 
     // The caller is going away: settled is not called any more.
     void Detach();
