@@ -10,8 +10,10 @@
 #include <boost/math/special_functions/fpclassify.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -29,11 +31,31 @@ struct Decimal {
 // digits are its exact expansion: the rounding below sees true ties only.
 constexpr int ExactDigitCount = 770;
 
+// Digits after the first that the exact expansion of magnitude needs (its
+// later digits are all zero), with a digit or two to spare. A double is an
+// odd integer times 2^b; for b < 0 its expansion ends exactly -b places
+// after the point, and the first digit stands about log10 places before
+// it. The numbers the window shows need a few dozen, not 770. At least one,
+// so that the text always has a point to split at.
+int ExactPrecision(double magnitude)
+{
+    if (magnitude == 0 || !std::isfinite(magnitude))
+        return 1;
+    int exponent = 0;
+    const double fraction = std::frexp(magnitude, &exponent);
+    const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    const int lowestPower = exponent - 53 + std::countr_zero(significand);
+    const int placesAfterPoint = lowestPower < 0 ? -lowestPower : 0;
+    const int placesBeforePoint = static_cast<int>(std::floor(std::log10(magnitude)));
+    return std::clamp(placesBeforePoint + placesAfterPoint + 2, 1, ExactDigitCount);
+}
+
 Decimal ExactDecimal(double value)
 {
     char text[ExactDigitCount + 32];
-    const auto written = std::to_chars(text, text + sizeof text, std::fabs(value),
-                                       std::chars_format::scientific, ExactDigitCount);
+    const double magnitude = std::fabs(value);
+    const auto written = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific,
+                                       ExactPrecision(magnitude));
     const std::string_view all(text, static_cast<std::size_t>(written.ptr - text));
     const std::size_t e = all.find('e');
     int exponent = 0;

@@ -60,6 +60,12 @@ const FloatTextCase FloatTextCases[] = {
     {"smallest fixed", 0.00001, "0.00001", "0,00001"},
     {"small", 0.0000015, "1.5E-6", "1,5E-6"},
     {"largest float", 3.4028234663852886e38, "3.40282346638529E38", "3,40282346638529E38"},
+    // Held as 60.78808382102324...: seventeen digits would round it to a
+    // tie at the sixteenth and on up; the exact expansion goes down.
+    {"a digit past the seventeenth decides", 60.78808382102325, "60.7880838210232", "60,7880838210232"},
+    {"smallest subnormal", 4.9406564584124654e-324, "4.94065645841247E-324", "4,94065645841247E-324"},
+    {"smallest normal", 2.2250738585072014e-308, "2.2250738585072E-308", "2,2250738585072E-308"},
+    {"largest double", 1.7976931348623157e308, "1.79769313486232E308", "1,79769313486232E308"},
     {"plus infinity", Inf, "INF", "INF"},
     {"minus infinity", -Inf, "-INF", "-INF"},
     {"not a number", NaN, "NAN", "NAN"},
@@ -94,6 +100,10 @@ const OneDecimalCase OneDecimalCases[] = {
     {"half tenth", 0.05, "0.1"},
     // 9.95 is held as 9.9499999999999993: no tie, it goes down.
     {"just below a tie", 9.95, "9.9"},
+    // One step of the double below or above a tie, sixty digits down.
+    {"a step below a tie", 72.24999999999998578915, "72.2"},
+    {"a step below a tie below one", 0.24999999999999997224, "0.2"},
+    {"a step above a tie", 99.950000000000017053, "100.0"},
     {"carry into hundreds", 99.96, "100.0"},
     {"no group separators", 1234567.0, "1234567.0"},
     {"float of 22.5", static_cast<double>(22.5f), "22.5"},
