@@ -60,7 +60,8 @@ constexpr std::array<EventText, AllEvents.size() + 1> Texts{{
     {Event::LowThresholdChanged, "low", "the operator lowers the low threshold by one degree"},
     {Event::IntervalChanged, "interval", "the operator picks the next supervision interval"},
     {Event::MeasurementIntervalChanged, "meas", "the operator picks the next measurement interval"},
-    {Event::RefusedValueTyped, "refused", "the operator types a high threshold the field refuses (not a number)"},
+    {Event::RefusedValueTyped, "refused", "the operator types a threshold the field refuses (not a number): into the high box, or into the low box when the "
+     "high box already shows such a text"},
     {Event::KeepSettingsSwitched, "keep",
      "the operator switches \"Keep these settings for the next transmitter\""},
     {Event::TimerFires, "timer", "the window's current wait runs out (its timer fires)"},

@@ -43,7 +43,7 @@ const std::string HeldPortPath = "/nonexistent/kw3608-held-port";
 
 }  // namespace
 
-ExploredSession::ExploredSession(drive::ManualClock& clock) : clock_(clock)
+ExploredSession::ExploredSession(drive::ManualClock& clock) : clock_(clock), traceKept_(TraceTailLines)
 {
     transmitter_ = std::make_unique<sim::Transmitter>();
     transmitter_->SetInterByteTimeoutMs(0);
@@ -92,7 +92,7 @@ void ExploredSession::Traced(const std::string& message)
     if (!judge_)
         return;
     traceTail_.push_back(message);
-    if (traceTail_.size() > TraceTailLines)
+    if (traceTail_.size() > traceKept_)
         traceTail_.pop_front();
     judge_->Reported(message);
 }
@@ -194,20 +194,37 @@ void ExploredSession::ChangeEverySetting()
 
 // The transmitter answers every request whole; the way to SCAN_NEXT loses
 // the product-type reply and the way to FAILED the first read-back. For a
-// programming state, the settings change and "Update Transmitter" is pressed
-// once the transmitter has been read, before monitoring asks anything.
+// programming state, "Update Transmitter" is pressed once the transmitter
+// has been read, before monitoring asks anything: on a fresh window with
+// every setting changed first, after what came before with the settings as
+// it left them.
 bool ExploredSession::Lead(const Start& start)
 {
-    const bool programming = start.state >= CHECKING;
+    switch (start.before) {
+    case Before::Nothing: break;
+    case Before::HalfPairReread:
+        if (!LeadThroughHalfPairReread())
+            return false;
+        break;
+    case Before::NextKept:
+        if (!LeadThroughNextKept())
+            return false;
+        break;
+    }
+    return LeadInto(start.state, start.entry, start.before == Before::Nothing);
+}
+
+bool ExploredSession::LeadInto(SessionState target, int entry, bool changeEverySetting)
+{
+    const bool programming = target >= CHECKING;
     bool updatePressed = false;
     int ticksInPlace = 0;
     for (int step = 0; step < LeadSteps; ++step) {
         const SessionState state = State();
-        if (state == start.state && ticksInPlace == start.entry - 1)
+        if (state == target && ticksInPlace == entry - 1)
             return true;
         if (line_->HasAwaited()) {
-            if ((start.state == SCAN_NEXT && state == READING_PTI) ||
-                (start.state == FAILED && state == VERIFYING_TEMP_SOURCE))
+            if ((target == SCAN_NEXT && state == READING_PTI) || (target == FAILED && state == VERIFYING_TEMP_SOURCE))
                 line_->LoseAwaited();
             else
                 line_->DeliverWhole();
@@ -215,24 +232,81 @@ bool ExploredSession::Lead(const Start& start)
             continue;
         }
         if (programming && !updatePressed && state == MONITORING_BEGIN) {
-            ChangeEverySetting();
+            if (changeEverySetting)
+                ChangeEverySetting();
             form_->ButtonUpdateDevice->click();
             updatePressed = true;
             Settle();
             continue;
         }
-        const bool inStart = state == start.state;
+        const bool inStart = state == target;
         if (!FireTimer())
             return false;
         if (inStart) {
             // The state's tick stays, its request out; one that leaves
             // before the entry asked for has no such entry.
-            if (State() != start.state)
+            if (State() != target)
                 return false;
             ++ticksInPlace;
         }
     }
     return false;
+}
+
+// Time runs on, every request answered whole, until the window is next in
+// the state (leaving the one it is in first). A run that ends on the way has
+// its record row judged as it is taken, beside the status line it ended on.
+bool ExploredSession::LeadOnTo(SessionState target)
+{
+    for (int step = 0; step < LeadSteps; ++step) {
+        if (line_->HasAwaited()) {
+            line_->DeliverWhole();
+            Settle();
+        } else if (!FireTimer()) {
+            return false;
+        }
+        judge_->JudgeRecord();
+        if (State() == target)
+            return true;
+    }
+    return false;
+}
+
+bool ExploredSession::LeadThroughHalfPairReread()
+{
+    if (!LeadInto(MONITORING_BEGIN, 1, false))
+        return false;
+    form_->RadioGroupTempSensor->SetItemIndex(Probe);
+    judge_->OperatorEdited();
+    form_->ButtonUpdateDevice->click();
+    Settle();
+    // Register 58 written and verified; the TXID asked before register 12's
+    // write is lost, and the run ends unconfirmed when its wait runs out.
+    if (!LeadOnTo(PREPARE_TEMP_EXTERN_ENABLE) || !FireTimer() || !line_->HasAwaited())
+        return false;
+    line_->LoseAwaited();
+    Settle();
+    if (!LeadOnTo(MONITORING_BEGIN))
+        return false;
+    const sim::RegisterBank& bank = transmitter_->Registers();
+    return bank.Bits(sim::reg::TempSource) == sim::value::SourceProbe &&
+           bank.Bits(sim::reg::ExternEnable) == sim::value::ExternAmbient &&
+           form_->RadioGroupTempSensor->ItemIndex() == Probe;
+}
+
+bool ExploredSession::LeadThroughNextKept()
+{
+    if (!LeadInto(MONITORING_BEGIN, 1, false))
+        return false;
+    form_->CheckBoxKeepSettings->click();
+    ChangeEverySetting();
+    form_->ButtonUpdateDevice->click();
+    Settle();
+    // The run ends in its pause, then monitoring; the other transmitter goes
+    // on, and monitoring finds it and has it read.
+    if (!LeadOnTo(MONITORING_BEGIN) || !PutOnCable(false) || !LeadOnTo(MONITORING_BEGIN))
+        return false;
+    return !FirstOnCable() && form_->EditHigh->text() == "85" && form_->RadioGroupTempSensor->ItemIndex() == Probe;
 }
 
 int ExploredSession::TicksInPlace(SessionState state)
@@ -402,13 +476,23 @@ void ExploredSession::OperatorChanges(Event event)
         break;
     case Event::IntervalChanged: nextItem(form_->ComboBoxSupervision); break;
     case Event::MeasurementIntervalChanged: nextItem(form_->ComboBoxMeasurement); break;
-    case Event::RefusedValueTyped:
-        // As the application would: the handler's error goes to the
+    case Event::RefusedValueTyped: {
+        // Into the high box, or into the low box once the high box shows a
+        // text it refused: each box's refusal is met, one event word for
+        // both. As the application would, the handler's error goes to the
         // standard message box.
-        form_->EditHigh->setText("abc");
-        judge_->RefusedValueTyped(ThresholdBox::High);
-        CallHandler([this] { form_->EditHighExit(nullptr); });
+        bool number = false;
+        form_->EditHigh->text().toInt(&number);
+        const ThresholdBox box = number ? ThresholdBox::High : ThresholdBox::Low;
+        auto* edit = box == ThresholdBox::High ? form_->EditHigh : form_->EditLow;
+        edit->setText("abc");
+        judge_->RefusedValueTyped(box);
+        if (box == ThresholdBox::High)
+            CallHandler([this] { form_->EditHighExit(nullptr); });
+        else
+            CallHandler([this] { form_->EditLowExit(nullptr); });
         break;
+    }
     default: break;
     }
 }

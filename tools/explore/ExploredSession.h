@@ -9,6 +9,7 @@
 #include "tools/simulator/SilentLine.h"
 #include "tools/simulator/Transmitter.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -56,8 +57,10 @@ public:
     SessionState State() const;
     const std::vector<std::string>& Violations() const { return judge_->Violations(); }
     const std::set<AllowedOutcome>& Allowed() const { return judge_->Allowed(); }
-    // The window's latest trace messages, oldest first.
+    // The window's latest trace messages, oldest first; all of them once
+    // KeepWholeTrace is called, for a sequence replayed on its own.
     const std::deque<std::string>& TraceTail() const { return traceTail_; }
+    void KeepWholeTrace() { traceKept_ = SIZE_MAX; }
 
     // The process's seams call these for the session that is current.
     void Traced(const std::string& message);
@@ -72,6 +75,12 @@ public:
 private:
     void Settle();
     bool FireTimer();
+    // The lead's steps: into the state's entry on the window as it stands;
+    // on to the state's next entry; through what came before the start.
+    bool LeadInto(SessionState target, int entry, bool changeEverySetting);
+    bool LeadOnTo(SessionState target);
+    bool LeadThroughHalfPairReread();
+    bool LeadThroughNextKept();
     // Time runs on until the judge finds the session settled, at least one
     // wait running out first when atLeastOneWait; the values shown are judged
     // there. False when no wait was running to run out.
@@ -107,6 +116,7 @@ private:
     OwnFaults& OwnOnCable() { return own_[FirstOnCable() ? 0 : 1]; }
     void ApplyWriteFault(std::optional<Event> fault);
     std::deque<std::string> traceTail_;
+    std::size_t traceKept_;
 };
 
 }  // namespace explore

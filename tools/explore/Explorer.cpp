@@ -22,9 +22,11 @@ Explorer::Explorer(drive::ManualClock& clock) : clock_(clock)
 
 Explorer::~Explorer() = default;
 
-Outcome Explorer::Try(const Sequence& sequence)
+Outcome Explorer::Try(const Sequence& sequence, bool wholeTrace)
 {
     ExploredSession session(clock_);
+    if (wholeTrace)
+        session.KeepWholeTrace();
     current_ = &session;
     const bool led = session.Lead(sequence.start);
     std::optional<std::size_t> notApplicableAt;
@@ -67,6 +69,13 @@ std::vector<Start> Explorer::Starts()
         for (int entry = 1; entry <= ticks + 1; ++entry)
             starts.push_back(Start{state, entry});
     }
+    // After what came before, a second run is an event away. After the half
+    // pair, its run's closing read of register 12, which finds the pair
+    // broken, and the write of register 12 that mends it, are starts too.
+    for (const Before before : {Before::HalfPairReread, Before::NextKept})
+        starts.push_back(Start{MONITORING_BEGIN, 1, before});
+    starts.push_back(Start{SUCCESS, 3, Before::HalfPairReread});
+    starts.push_back(Start{WRITING_TEMP_EXTERN_ENABLE, 1, Before::HalfPairReread});
     return starts;
 }
 

@@ -42,7 +42,9 @@ public:
     Explorer(const Explorer&) = delete;
     Explorer& operator=(const Explorer&) = delete;
 
-    Outcome Try(const Sequence& sequence);
+    // With wholeTrace, the outcome holds the window's whole trace, not only
+    // its latest messages.
+    Outcome Try(const Sequence& sequence, bool wholeTrace = false);
 
     // A fresh session that the window's seams serve from now on, for the walks
     // that keep a session past one sequence.

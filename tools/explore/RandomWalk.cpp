@@ -121,9 +121,13 @@ void RandomWalk::PrintTotals(const Settings& settings) const
     for (const auto& [allowed, count] : figures_.allowed)
         report_ << "explore: " << count << " walks met the allowed outcome " << TextOf(allowed).name << ": "
                 << TextOf(allowed).why << "\n";
-    if (figures_.violating > 0)
+    if (figures_.violating > 0) {
         report_ << "explore: the whole run again: kw3608-explore --random " << settings.duration.count()
-                << " --seed " << settings.seed << " --length " << settings.length << "\n";
+                << " --seed " << settings.seed << " --length " << settings.length;
+        if (settings.walks)
+            report_ << " --walks " << *settings.walks;
+        report_ << "\n";
+    }
 }
 
 }  // namespace explore

@@ -1,6 +1,9 @@
 // A sequence as command-line text and back, in words for a report, and the command that replays it.
 #include "tools/explore/Sequence.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace explore {
 
 std::optional<SessionState> StateNamed(std::string_view name)
@@ -12,6 +15,23 @@ std::optional<SessionState> StateNamed(std::string_view name)
     return std::nullopt;
 }
 
+namespace {
+
+struct BeforeName {
+    Before before;
+    std::string_view name;
+    std::string_view words;
+};
+
+constexpr BeforeName BeforeNames[] = {
+    {Before::HalfPairReread, "half-pair-reread",
+     "after a run to the probe left between registers 58 and 12 and the transmitter read again"},
+    {Before::NextKept, "next-kept",
+     "after the first transmitter programmed with the settings kept and the other one put on and read"},
+};
+
+}  // namespace
+
 std::string StartName(const Start& start)
 {
     std::string name = StateNames[start.state];
@@ -19,24 +39,40 @@ std::string StartName(const Start& start)
         name += '#';
         name += std::to_string(start.entry);
     }
+    for (const BeforeName& before : BeforeNames) {
+        if (before.before == start.before) {
+            name += '@';
+            name += before.name;
+        }
+    }
     return name;
 }
 
 std::optional<Start> StartNamed(std::string_view name)
 {
+    Before before = Before::Nothing;
+    if (const auto at = name.find('@'); at != std::string_view::npos) {
+        const std::string_view beforeName = name.substr(at + 1);
+        const auto known = std::find_if(std::begin(BeforeNames), std::end(BeforeNames),
+                                        [&](const BeforeName& b) { return b.name == beforeName; });
+        if (known == std::end(BeforeNames))
+            return std::nullopt;
+        before = known->before;
+        name = name.substr(0, at);
+    }
     const auto hash = name.find('#');
     const auto state = StateNamed(name.substr(0, hash));
     if (!state)
         return std::nullopt;
     if (hash == std::string_view::npos)
-        return Start{*state};
+        return Start{*state, 1, before};
     const std::string_view digits = name.substr(hash + 1);
     if (digits.empty() || digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string_view::npos)
         return std::nullopt;
     const int entry = std::stoi(std::string(digits));
     if (entry < 2)
         return std::nullopt;
-    return Start{*state, entry};
+    return Start{*state, entry, before};
 }
 
 std::string SequenceText(const Sequence& sequence)
@@ -82,9 +118,15 @@ std::optional<Sequence> ParseSequence(std::string_view text)
 std::string InWords(const Sequence& sequence)
 {
     std::string words = "  from " + StartName(sequence.start);
+    for (const BeforeName& before : BeforeNames) {
+        if (before.before == sequence.start.before) {
+            words += ", ";
+            words += before.words;
+        }
+    }
     if (sequence.start.entry > 1)
-        words += " (after " + std::to_string(sequence.start.entry - 1) + " of its ticks in place, the last one's reply "
-                 "not yet arrived)";
+        words += ", after " + std::to_string(sequence.start.entry - 1) + " of its ticks in place, the last one's reply "
+                 "not yet arrived";
     words += ", reached as a real session reaches it:\n";
     for (std::size_t i = 0; i < sequence.events.size(); ++i)
         words += "  " + std::to_string(i + 1) + ". " + Describe(sequence.events[i]) + "\n";

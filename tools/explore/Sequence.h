@@ -4,6 +4,7 @@
 #include "session/SessionState.h"
 #include "tools/explore/Events.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,18 +12,37 @@
 
 namespace explore {
 
+// What a session went through before it is led into its start state, so
+// that a second run is a short sequence away.
+enum class Before : std::int8_t {
+    // A fresh window, the first transmitter on the cable.
+    Nothing,
+    // A run to the probe left between registers 58 and 12 (58 written and
+    // verified, the TXID asked before 12's write never answered), then the
+    // transmitter read again: the window shows the probe, the transmitter
+    // holds a half pair.
+    HalfPairReread,
+    // The first transmitter programmed with every setting changed and the
+    // settings kept, then the other transmitter put on the cable and read:
+    // the window shows the kept settings, not the other's.
+    NextKept,
+};
+
 // Where a sequence starts: a state reached as a real session reaches it, at
 // its first entry, or (entry 2, 3, ...) once the state has ticked entry - 1
 // times in place, each tick's request out and its reply not yet arrived: a
-// run's second TXID confirmation, its third closing read.
+// run's second TXID confirmation, its third closing read. The entry counts
+// from the end of what came before.
 struct Start {
-    Start(SessionState s = SCAN_BEGIN, int e = 1) : state(s), entry(e) {}
+    Start(SessionState s = SCAN_BEGIN, int e = 1, Before b = Before::Nothing) : state(s), entry(e), before(b) {}
     SessionState state;
     int entry;
+    Before before;
     friend bool operator==(const Start&, const Start&) = default;
 };
 
-// "SUCCESS" for a first entry, "SUCCESS#3" for a later one, and back.
+// "SUCCESS" for a first entry, "SUCCESS#3" for a later one, and
+// "MONITORING_BEGIN@half-pair-reread" after what came before; and back.
 std::string StartName(const Start& start);
 std::optional<Start> StartNamed(std::string_view name);
 

@@ -34,13 +34,13 @@ constexpr std::uint64_t MaxRandomLength = 1000;
 
 int Replay(explore::Explorer& explorer, const explore::Sequence& sequence)
 {
-    const explore::Outcome outcome = explorer.Try(sequence);
+    const explore::Outcome outcome = explorer.Try(sequence, true);
     std::cout << explore::InWords(sequence);
     if (!outcome.led) {
         std::cout << "the session did not reach " << explore::StartName(sequence.start) << "\n";
         return LeadFailed;
     }
-    std::cout << "the window's trace, latest messages:\n";
+    std::cout << "the window's trace:\n";
     for (const std::string& message : outcome.traceTail)
         std::cout << "    " << message << "\n";
     if (outcome.notApplicableAt)
@@ -124,9 +124,12 @@ int main(int argc, char** argv)
         explore::RandomWalk walk(explorer, std::cout, std::cerr);
         walk.Run(settings);
         walk.PrintTotals(settings);
-        if (walk.Totals().leadFailures > 0)
-            return LeadFailed;
-        return walk.Totals().violating > 0 ? 1 : 0;
+        // Violations come first: a program changed so that a start is no
+        // longer reached (a planted fault's copy) still reports what it did
+        // wrong. Either way the run fails.
+        if (walk.Totals().violating > 0)
+            return 1;
+        return walk.Totals().leadFailures > 0 ? LeadFailed : 0;
     }
 
     const int depth = static_cast<int>(line.WholeNumber(depthOption, 1, MaxDepth, "a number of events"));

@@ -73,15 +73,18 @@ TEST_P(ExplorerWalksTest, BothWalksComeToTheSameFigures)
     EXPECT_EQ(Figures(reuse.report).toStdString(), figures.toStdString());
 }
 
-// A programming state, ones where allowed outcomes are met, monitoring, and
-// later entries of states that tick in place: a TXID confirmation and a
-// closing read.
+// A programming state, ones where allowed outcomes are met, monitoring,
+// later entries of states that tick in place (a TXID confirmation and a
+// closing read), and starts after a run left with a half pair.
 INSTANTIATE_TEST_SUITE_P(StartStates, ExplorerWalksTest,
                          ::testing::Values("CHECKING", "VERIFYING_TEMP_SOURCE", "SUCCESS", "MONITORING_TEMP",
-                                           "PREPARE_TEMP_THRESH_LOW#2", "SUCCESS#5"),
+                                           "PREPARE_TEMP_THRESH_LOW#2", "SUCCESS#5",
+                                           "MONITORING_BEGIN@half-pair-reread", "SUCCESS#3@half-pair-reread"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              std::replace(name.begin(), name.end(), '#', '_');
+                             std::replace(name.begin(), name.end(), '@', '_');
+                             std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
 
@@ -106,9 +109,16 @@ TEST(ExplorerStartsTest, ReachEveryRequestARunSends)
         EXPECT_TRUE(starts.contains(later)) << later.toStdString() << " is not a start state";
     EXPECT_FALSE(starts.contains("SUCCESS#10"));
     EXPECT_FALSE(starts.contains("PREPARE_TEMP_SOURCE#2")) << "the run's first write follows CHECKING's own TXID";
-    const auto firstEntries =
-        std::count_if(starts.begin(), starts.end(), [](const QString& start) { return !start.contains('#'); });
+    const auto firstEntries = std::count_if(starts.begin(), starts.end(), [](const QString& start) {
+        return !start.contains('#') && !start.contains('@');
+    });
     EXPECT_EQ(firstEntries, 34);
+    // A second run an event away: after a half pair and a re-read (with its
+    // closing read of register 12 and the write that mends it), and on the
+    // next transmitter with the settings kept.
+    for (const char* after : {"MONITORING_BEGIN@half-pair-reread", "SUCCESS#3@half-pair-reread",
+                              "WRITING_TEMP_EXTERN_ENABLE@half-pair-reread", "MONITORING_BEGIN@next-kept"})
+        EXPECT_TRUE(starts.contains(after)) << after << " is not a start state";
 }
 
 }  // namespace

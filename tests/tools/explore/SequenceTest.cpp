@@ -20,6 +20,9 @@ TEST(SequenceTest, TextGivesBackTheSequenceItWasMadeFrom)
         {CHECKING, {Event::OtherTransmitterPutOn, Event::FirstTransmitterPutBack, Event::TransmitterTakenOff}},
         {explore::Start{SUCCESS, 9}, {Event::ProbeDetached}},
         {explore::Start{PREPARE_SUP_INTERVAL, 2}, {}},
+        {explore::Start{MONITORING_BEGIN, 1, explore::Before::HalfPairReread}, {Event::UpdatePressed}},
+        {explore::Start{SUCCESS, 3, explore::Before::HalfPairReread}, {Event::ReplyCorrupted}},
+        {explore::Start{MONITORING_BEGIN, 1, explore::Before::NextKept}, {}},
     };
     for (const explore::Sequence& sequence : sequences) {
         const std::string text = explore::SequenceText(sequence);
@@ -33,15 +36,20 @@ TEST(SequenceTest, TextGivesBackTheSequenceItWasMadeFrom)
     EXPECT_EQ(explore::SequenceText({MONITORING_TEMP, {Event::UpdatePressed, Event::TimerFires}}),
               "MONITORING_TEMP:update,timer");
     EXPECT_EQ(explore::SequenceText({explore::Start{SUCCESS, 3}, {Event::ReplyLost}}), "SUCCESS#3:lost");
+    EXPECT_EQ(explore::SequenceText({explore::Start{SUCCESS, 3, explore::Before::HalfPairReread}, {Event::ReplyLost}}),
+              "SUCCESS#3@half-pair-reread:lost");
 }
 
 TEST(SequenceTest, AnUnknownStateEntryOrEventIsRefused)
 {
-    // A later entry is #2 or more, in digits; the first has no number.
+    // A later entry is #2 or more, in digits; the first has no number. What
+    // came before follows an @, once, by its own name.
     for (const char* text : {"", "MONITORING_TEMP", "MONITORING:timer", "monitoring_temp:timer",
                              "CHECKING:timer,", "CHECKING:timer,,whole", "CHECKING:Timer", "CHECKING:timer;whole",
                              "SUCCESS#:timer", "SUCCESS#1:timer", "SUCCESS#0:timer", "SUCCESS#x:timer",
-                             "SUCCESS#-2:timer", "SUCCESS#1000:timer"}) {
+                             "SUCCESS#-2:timer", "SUCCESS#1000:timer", "SUCCESS@:timer", "SUCCESS@half-pair:timer",
+                             "SUCCESS@half-pair-reread@next-kept:timer", "SUCCESS@next-kept#3:timer",
+                             "@next-kept:timer"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(explore::ParseSequence(text).has_value());
     }
