@@ -38,7 +38,7 @@ void TProgrammerForm::SetState(SessionState state, int intervalMs)
     // A run left without its outcome still gets its row in the record; the
     // ways out that know why have given it already.
     if (!inRun)
-        RecordRunAbandoned("Run stopped - programming not confirmed");
+        RecordRunAbandoned(Phrase(RunStoppedPhrase, NotConfirmedPhrase));
     ShowProgrammingUnderWay(inRun);
     ShowSettingMarks();
 }
@@ -113,7 +113,7 @@ void TProgrammerForm::RunStateAction()
 
 void TProgrammerForm::ButtonReadDeviceClick(QObject* /*Sender*/)
 {
-    RecordRunAbandoned("Read Transmitter pressed - programming not confirmed");
+    RecordRunAbandoned(Phrase(ReadPressedPhrase, NotConfirmedPhrase));
     SetState(SCAN_BEGIN, 1);
     TimerTick->SetEnabled(true);
 }
@@ -237,8 +237,8 @@ void TProgrammerForm::PortOpenSettled(QObject* /*Com*/)
 void TProgrammerForm::PortLineLost(QObject* /*Com*/, const std::string& Reason)
 {
     transmitterKnown_ = TransmitterKnowledge::None;
-    Report(Port->ComName() + " closed: " + Reason, false);
-    RecordRunAbandoned(Port->ComName() + " closed: " + Reason + " - programming not confirmed");
+    Report(Port->ComName() + std::string(PortClosedPhrase) + Reason, false);
+    RecordRunAbandoned(Port->ComName() + std::string(PortClosedPhrase) + Reason + std::string(NotConfirmedPhrase));
     SetState(SCAN_BEGIN, 1);
     TimerTick->SetEnabled(true);
 }

@@ -108,12 +108,12 @@ void TProgrammerForm::ButtonUpdateDeviceClick(QObject* /*Sender*/)
 {
     RecordRunBegins();
     if (!TransmitterRecognised()) {
-        Report(Phrase(NoTransmitterPhrase, " - nothing was written"), true);
+        Report(Phrase(NoTransmitterPhrase, NothingWrittenPhrase), true);
         RecordRunEnded();
         return;
     }
     if (!TransmitterReadCompletely()) {
-        Report(Phrase(NotReadYetPhrase, " - nothing was written"), true);
+        Report(Phrase(NotReadYetPhrase, NothingWrittenPhrase), true);
         RecordRunEnded();
         return;
     }
@@ -151,12 +151,12 @@ void TProgrammerForm::Checking()
     }
     if (Readings.Txid == NoTxidText) {
         // As a lost TXID in monitoring: port discovery after the same pause.
-        Report(Phrase(NoTransmitterPhrase, " - nothing was written"), true);
+        Report(Phrase(NoTransmitterPhrase, NothingWrittenPhrase), true);
         RecordRunEnded();
         SetState(SCAN_BEGIN, 3000);
         return;
     }
-    Report(Phrase(AnotherTransmitterPhrase, " - nothing was written"), true);
+    Report(Phrase(AnotherTransmitterPhrase, NothingWrittenPhrase), true);
     RecordRunEnded();
     ReadRecognisedTransmitter();
 }
@@ -192,12 +192,12 @@ bool TProgrammerForm::TransmitterConfirmed(SessionState state)
 void TProgrammerForm::EndRunUnconfirmed()
 {
     if (Readings.Txid == NoTxidText) {
-        Report(Phrase(NoAnswerPhrase, " - programming not confirmed"), true);
+        Report(Phrase(NoAnswerPhrase, NotConfirmedPhrase), true);
         RecordRunEnded();
         SetState(SCAN_BEGIN, 3000);
         return;
     }
-    Report(Phrase(AnotherTransmitterPhrase, " - programming not confirmed"), true);
+    Report(Phrase(AnotherTransmitterPhrase, NotConfirmedPhrase), true);
     RecordRunEnded();
     ReadRecognisedTransmitter();
 }

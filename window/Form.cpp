@@ -12,6 +12,7 @@
 #include "window/AppIcon.h"
 #include "window/ControlNames.h"
 #include "window/Version.h"
+#include "window/TracePhrases.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -145,7 +146,7 @@ TProgrammerForm::TProgrammerForm(QWidget* owner)
 // while every control the row is taken from is still there.
 TProgrammerForm::~TProgrammerForm()
 {
-    RecordRunAbandoned("Window closed - programming not confirmed");
+    RecordRunAbandoned(Phrase(WindowClosedPhrase, NotConfirmedPhrase));
 }
 
 void TProgrammerForm::BindEvents()

@@ -27,6 +27,15 @@ inline constexpr std::string_view NoTransmitterPhrase = "No transmitter connecte
 inline constexpr std::string_view NoAnswerPhrase = "The transmitter did not answer";
 inline constexpr std::string_view AnotherTransmitterPhrase = "Another transmitter is connected";
 inline constexpr std::string_view TemperatureShownPhrase = "temperature is ";
+// How a run that wrote nothing, or whose writes were not confirmed, ends its
+// message; and what a run left before its outcome says left it (the port's
+// own name, then PortClosedPhrase and the reason, for a line that went).
+inline constexpr std::string_view NothingWrittenPhrase = " - nothing was written";
+inline constexpr std::string_view NotConfirmedPhrase = " - programming not confirmed";
+inline constexpr std::string_view ReadPressedPhrase = "Read Transmitter pressed";
+inline constexpr std::string_view RunStoppedPhrase = "Run stopped";
+inline constexpr std::string_view WindowClosedPhrase = "Window closed";
+inline constexpr std::string_view PortClosedPhrase = " closed: ";
 // A port whose open goes on past the brief wait, and a window held up.
 inline constexpr std::string_view SlowToOpenPhrase = " is slow to open; waiting up to 3 s";
 inline constexpr std::string_view HeldUpPhrase = "the window did not answer for ";

@@ -516,9 +516,10 @@ void Judge::JudgeNewestRow()
     if (!row)
         return;
     const std::string status = form_.StatusPanel1->text().toStdString();
-    const bool left = row->Outcome.ends_with(" - programming not confirmed") &&
-                      (StartsWith(row->Outcome, "Read Transmitter pressed") || StartsWith(row->Outcome, "Run stopped") ||
-                       StartsWith(row->Outcome, "Window closed") || row->Outcome.find(" closed: ") != std::string::npos);
+    const bool left = row->Outcome.ends_with(NotConfirmedPhrase) &&
+                      (StartsWith(row->Outcome, ReadPressedPhrase) || StartsWith(row->Outcome, RunStoppedPhrase) ||
+                       StartsWith(row->Outcome, WindowClosedPhrase) ||
+                       row->Outcome.find(PortClosedPhrase) != std::string::npos);
     if (!left && row->Outcome != status)
         Violation("the record's newest row says \"" + row->Outcome + "\" where the status line says \"" + status +
                   "\"");

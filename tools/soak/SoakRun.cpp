@@ -156,7 +156,7 @@ void SoakRun::ProgramOnce()
     const std::array<std::pair<std::string, const char*>, 3> outcomes = {{
         {Phrase(ProgrammedPhrase), "programmed"},
         {Phrase(DeviceFailedPhrase), "device failed"},
-        {"nothing was written", "nothing written"},
+        {Phrase(NothingWrittenPhrase), "nothing written"},
     }};
     std::string outcome;
     drive::ServeUntil(

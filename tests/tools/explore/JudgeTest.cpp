@@ -660,6 +660,14 @@ TEST_F(JudgeRecordTest, EveryRunEndedHasItsRowTrueToTheTransmitter)
              t.Form().ButtonReadDeviceClick(nullptr);
          },
          ""},
+        {"a run left when its line went, its row saying so",
+         [](JudgeTest& t) {
+             auto& r = static_cast<JudgeRecordTest&>(t);
+             r.UpdatePressed();
+             t.Form().SetState(WRITING_TEMP_THRESH_HIGH, 1);
+             t.Form().PortLineLost(nullptr, "the device was removed");
+         },
+         ""},
         {"a row whose outcome is not the status line's",
          [](JudgeTest& t) {
              auto& r = static_cast<JudgeRecordTest&>(t);
