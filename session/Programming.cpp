@@ -400,6 +400,7 @@ void TProgrammerForm::AskFinalRead(FinalRead read)
     case FinalRead::Source:
         // The closing reads begin: no probe has answered them yet.
         run_.probeAnswered = false;
+        run_.probeRead = false;
         Readings.TempSource = NoTempSource;
         RequestTempSource();
         break;
@@ -426,6 +427,7 @@ void TProgrammerForm::AskFinalRead(FinalRead read)
     case FinalRead::Temperature:
         Readings.CurrentTemp = NoTemperature;
         run_.probeAnswered = false;
+        run_.probeRead = false;
         run_.sourceSwitchesAtTemperatureRead = sourceSwitches_;
         RequestTemperature();
         break;
@@ -478,6 +480,7 @@ void TProgrammerForm::Success()
         }
         if (read == FinalRead::Temperature) {
             run_.probeAnswered = Readings.CurrentTemp != NoTemperature;
+            run_.probeRead = probe;
             if (run_.probeAnswered)
                 ShowCurrentTemp();
         }
@@ -495,6 +498,14 @@ void TProgrammerForm::Success()
         Report("settings differ from what the transmitter holds; going over them again", false);
         run_.txidConfirmed = true;
         SetState(PREPARE_TEMP_SOURCE, 1);
+        return;
+    }
+    if (SelectedSensor() == Probe && !run_.probeRead) {
+        // The probe is shown but was not asked with it selected: the built-in
+        // sensor was shown at the closing temperature read (which then was
+        // not made, or its answer was set aside), and the operator switched
+        // back since. The probe is asked now, then the TXID again.
+        AskFinalRead(FinalRead::Temperature);
         return;
     }
     std::string source = "Ambient";

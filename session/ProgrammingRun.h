@@ -50,6 +50,9 @@ struct ProgrammingRun {
     // suffix says, whatever the operator's source switches did to the
     // temperature shown since.
     bool probeAnswered = false;
+    // That read was asked and judged with the probe selected, no switch
+    // between: only then may the claim's suffix rest on probeAnswered.
+    bool probeRead = false;
     // The window's count of source switches when that read was asked.
     int sourceSwitchesAtTemperatureRead = 0;
 };

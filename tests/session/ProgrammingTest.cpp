@@ -477,6 +477,36 @@ TEST_F(ProgrammingActionsTest, TheRunEndsByReadingEverySettingBackAndTheTxidLast
          },
          {source, externEnable, high, low, supervision, measurement, "TX: 61 03 FC 60", "TX: 61 03 FC 60", TxidRequest},
          "Transmitter programmed - Probe attached"},
+        // Switched away before the probe was asked (so the run's reads skip
+        // it) or just after it answered (so its answer is set aside), and
+        // back while the TXID is read: the probe is asked now, then the TXID
+        // again, and the claim rests on that answer.
+        {"probe, switched away before the probe's read and back while the TXID is read",
+         ProbeHeld,
+         [this, txids = std::make_shared<int>(0), measurement](DeviceReadings& r, const std::string& asked) {
+             if (asked == measurement)
+                 Select(*form, Ambient);
+             if (asked == "TX: 61 03 FC 60")
+                 r.CurrentTemp = 71.5f;
+             if (asked == TxidRequest && (*txids)++ == 0)
+                 Select(*form, Probe);
+         },
+         {source, externEnable, high, low, supervision, measurement, TxidRequest, "TX: 61 03 FC 60", TxidRequest},
+         "Transmitter programmed - Probe attached"},
+        {"probe, switched away as the probe answered and back while the TXID is read",
+         ProbeHeld,
+         [this, txids = std::make_shared<int>(0)](DeviceReadings& r, const std::string& asked) {
+             if (asked == "TX: 61 03 FC 60") {
+                 r.CurrentTemp = 71.5f;
+                 if (*txids == 0)
+                     Select(*form, Ambient);
+             }
+             if (asked == TxidRequest && (*txids)++ == 0)
+                 Select(*form, Probe);
+         },
+         {source, externEnable, high, low, supervision, measurement, "TX: 61 03 FC 60", TxidRequest, "TX: 61 03 FC 60",
+          TxidRequest},
+         "Transmitter programmed - Probe attached"},
         {"the low threshold does not come back", [](TProgrammerForm&) {},
          [](DeviceReadings& r, const std::string& asked) {
              if (asked == "TX: 61 03 22 86")
